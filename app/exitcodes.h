@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Exit codes besides the event loop's own 0.
+enum ExitCode : int {
+    kExitNoScreen = 1,      // saver mode found no screen to cover
+    kExitMissingHandle = 2, // preview mode without the host window's handle
+    kExitNoHost = 3,        // the handle never named a window
+};

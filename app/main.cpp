@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "exitcodes.h"
+#include "qtmain.h"
+#include "qtpreview.h"
+#include "qtsettings.h"
+#include "runmode.h"
+
+#include <QApplication>
+#include <QList>
+#include <QScopedPointer>
+#include <QScreen>
+#include <QSharedPointer>
+
+static int runSaver(QApplication &app, QList<QSharedPointer<QtMain>> &savers)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    // Nothing could ever end the event loop without a window to take input.
+    if (screens.isEmpty())
+        return kExitNoScreen;
+
+    for (QScreen *screen : screens) {
+        QSharedPointer<QtMain> saver(new QtMain);
+        savers.append(saver);
+        saver->setGeometry(screen->geometry());
+        saver->showFullScreen();
+    }
+    return app.exec();
+}
+
+static int runPreview(QApplication &app, const QStringList &arguments)
+{
+    if (arguments.size() < 3)
+        return kExitMissingHandle;
+
+    QScopedPointer<QtPreview> preview(new QtPreview(arguments.at(2)));
+    preview->show();
+    return app.exec();
+}
+
+static int runSettings(QApplication &app)
+{
+    QScopedPointer<QtSettings> settings(new QtSettings);
+    settings->show();
+    return app.exec();
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    QList<QSharedPointer<QtMain>> savers;
+
+    int exitCode = 0;
+    switch (runModeFor(arguments)) {
+    case RunMode::Saver:
+        exitCode = runSaver(app, savers);
+        break;
+    case RunMode::Preview:
+        exitCode = runPreview(app, arguments);
+        break;
+    case RunMode::Settings:
+        exitCode = runSettings(app);
+        break;
+    }
+
+    // Last created, first deleted.
+    while (!savers.isEmpty())
+        savers.removeLast();
+    return exitCode;
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "qtmain.h"
+
+#include <QCoreApplication>
+
+#include <limits>
+
+// A nudged desk or a shaking hand should not end the saver.
+constexpr qint32 kToleratedMoves = 11; // mouse-move events; the next one quits
+
+QtMain::QtMain(QWidget *parent)
+    : QtCorvale(parent)
+    , m_moveCount(0)
+{
+    setCursor(Qt::BlankCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void QtMain::mousePressEvent(QMouseEvent *event)
+{
+    QtCorvale::mousePressEvent(event);
+    QCoreApplication::quit();
+}
+
+void QtMain::mouseMoveEvent(QMouseEvent *event)
+{
+    QtCorvale::mouseMoveEvent(event);
+    const qint32 previous = m_moveCount;
+    if (previous < std::numeric_limits<qint32>::max()) // only grows, never wraps
+        m_moveCount = previous + 1;
+    if (previous >= kToleratedMoves)
+        QCoreApplication::quit();
+}
+
+void QtMain::keyPressEvent(QKeyEvent *event)
+{
+    QtCorvale::keyPressEvent(event);
+    QCoreApplication::quit();
+}

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: MIT
+#include "qtsettings.h"
+
+QtSettings::QtSettings(QWidget *parent)
+    : QDialog(parent)
+{
+}

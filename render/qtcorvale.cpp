@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "qtcorvale.h"
+
+#include "animationclock.h"
+#include "qvgeometryrectangle.h"
+#include "viewsize.h"
+
+#include <QSurfaceFormat>
+
+constexpr int kRepaintMs = 25;     // ms, coarse timer: about 40 frames a second
+constexpr int kSampleCount = 4;    // multisampling of the view's surface
+
+static const char kVertexSource[] = ":/vertex.glsl";
+static const char kFragmentSource[] = ":/fragment.glsl";
+
+QtCorvale::QtCorvale(QWidget *parent)
+    : QOpenGLWidget(parent)
+{
+    m_elapsedTimer.start();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(kSampleCount);
+    setFormat(surfaceFormat);
+
+    m_geometry.reset(new QvGeometryRectangle(this));
+}
+
+QtCorvale::~QtCorvale()
+{
+    m_program.reset();
+    m_geometry.reset();
+}
+
+QSize QtCorvale::minimumSizeHint() const
+{
+    return minimumViewSize(logicalDpiX(), logicalDpiY());
+}
+
+QSize QtCorvale::sizeHint() const
+{
+    return minimumSizeHint() * kPreferredViewScale;
+}
+
+void QtCorvale::timerEvent(QTimerEvent *)
+{
+    update();
+}
+
+void QtCorvale::initializeGL()
+{
+    initializeOpenGLFunctions();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_POLYGON_SMOOTH);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+    m_geometry->init();
+    setupProjection();
+    buildShaderProgram();
+    startTimer(kRepaintMs, Qt::CoarseTimer);
+}
+
+void QtCorvale::setupProjection()
+{
+    // One unit per device-independent pixel, origin bottom-left, y up.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, double(width()), 0.0, double(height()), -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void QtCorvale::resizeGL(int w, int h)
+{
+    // The arguments are device-independent; the framebuffer is not.
+    const qreal ratio = devicePixelRatioF();
+    glViewport(0, 0, qRound(w * ratio), qRound(h * ratio));
+    setupProjection();
+}
+
+void QtCorvale::paintGL()
+{
+    paintFrame(animationTime(m_elapsedTimer.elapsed()));
+}
+
+void QtCorvale::paintFrame(float time)
+{
+    // gl_FragCoord counts framebuffer pixels, so the shader gets the
+    // framebuffer's size, the same rounding the widget uses for its FBO.
+    const QSize framebuffer = size() * devicePixelRatioF();
+    m_program->setUniformValue("iHeight", GLfloat(framebuffer.height()));
+    m_program->setUniformValue("iTime", GLfloat(time));
+    m_program->setUniformValue("iWidth", GLfloat(framebuffer.width()));
+
+    glPushMatrix();
+    glScaled(width(), height(), 1.0);
+    glTranslated(0.5, 0.5, 0.0);
+    m_geometry->draw();
+    glPopMatrix();
+}
+
+void QtCorvale::buildShaderProgram()
+{
+    makeCurrent();
+    // From here on the view holds the new program, whatever the build reports:
+    // a failed build leaves it unbound, and the rectangle is drawn plain white.
+    m_program.reset(new QOpenGLShaderProgram(this));
+    if (!m_program->create())
+        return;
+    if (!m_program->addShaderFromSourceFile(QOpenGLShader::Vertex, kVertexSource))
+        return;
+    if (!m_program->addShaderFromSourceFile(QOpenGLShader::Fragment, kFragmentSource))
+        return;
+    if (!m_program->bind())
+        return;
+    m_program->link();
+}

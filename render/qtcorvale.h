@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QElapsedTimer>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <QScopedPointer>
+
+class QvGeometryRectangle;
+
+// The OpenGL view that shows the animated terrain. It draws one rectangle
+// over the whole view; the fragment shader computes every pixel from the
+// framebuffer size and the animation clock.
+class QtCorvale : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+
+public:
+    explicit QtCorvale(QWidget *parent = nullptr);
+    ~QtCorvale() override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+    // One frame at the given animation time; paintGL feeds it the view's clock.
+    void paintFrame(float time);
+
+private:
+    void setupProjection();
+    void buildShaderProgram();
+
+    QElapsedTimer m_elapsedTimer;
+    QScopedPointer<QvGeometryRectangle> m_geometry;
+    QScopedPointer<QOpenGLShaderProgram> m_program;
+};

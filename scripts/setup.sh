@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Corvale needs (only the missing ones), then
+# configures and builds it into build/. Safe to run again: it does nothing
+# that is already done.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake g++ make pkg-config
+  qtbase5-dev qtbase5-dev-tools
+  libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
+  libxcb1-dev libx11-xcb-dev
+  xvfb xauth xdotool x11-utils x11-apps xserver-xephyr imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+echo "Building Corvale in build/"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$(nproc)"
