@@ -11,6 +11,7 @@ packages=(
   libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
   libxcb1-dev libx11-xcb-dev
   xvfb xauth xdotool x11-utils x11-apps xserver-xephyr imagemagick
+  icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
 )
 
 missing=()
@@ -24,8 +25,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" apt-get update -qq -o DPkg::Lock::Timeout=600
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
 fi
 
 echo "Building Corvale in build/"
