@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// corvale-still: one frame of the terrain at a chosen size and animation
+// time, written as a PNG (for the icon, the README's picture and tests).
+#include "stillframe.h"
+#include "stilloptions.h"
+
+#include <QApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitFailed = 1;   // the frame could not be rendered or written
+constexpr int kExitBadUsage = 2; // the command line was wrong
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "corvale-still: %s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("corvale-still"));
+
+    StillOptions options;
+    QString error;
+    if (!parseStillOptions(QApplication::arguments(), &options, &error)) {
+        printError(error);
+        std::fprintf(stderr, "Try 'corvale-still --help'.\n");
+        return kExitBadUsage;
+    }
+
+    const QImage frame = renderStillFrame(options.size, options.time, &error);
+    if (frame.isNull()) {
+        printError(error);
+        return kExitFailed;
+    }
+
+    QImageWriter writer(options.output, "png");
+    if (!writer.write(frame)) {
+        printError(QStringLiteral("cannot write %1: %2").arg(options.output, writer.errorString()));
+        return kExitFailed;
+    }
+    return 0;
+}
