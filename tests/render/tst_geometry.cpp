@@ -1,0 +1,328 @@
+// SPDX-License-Identifier: MIT
+#include "glscratch.h"
+#include "qvgeometryrectangle.h"
+
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_2_0>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+constexpr GLuint kNamesScanned = 64; // buffer names looked at; a fresh context hands out 1, 2, 3
+constexpr QRgb kBackground = 0xff0000ff; // opaque blue, never drawn by the rectangle
+constexpr QRgb kWhite = 0xffffffff;      // the fixed-function default colour
+
+const double kPositions[] = {-0.5, -0.5, -0.5, 0.5, 0.5, -0.5, 0.5, 0.5};
+const double kTexCoords[] = {0, 1, 0, 0, 1, 1, 1, 0};
+const quint32 kIndices[] = {0, 1, 2, 3};
+
+enum class BufferRole { Positions, TexCoords, Indices };
+
+template<typename T, size_t N>
+QByteArray bytesOf(const T (&values)[N])
+{
+    return QByteArray(reinterpret_cast<const char *>(values), int(sizeof values));
+}
+
+// The rectangle's buffers, found from outside: the two array bindings that
+// its draw leaves behind, and the one other buffer name of the context.
+struct RectangleBuffers
+{
+    GLuint positions = 0;
+    GLuint texCoords = 0;
+    GLuint indices = 0;
+    QString problem;
+
+    GLuint name(BufferRole role) const
+    {
+        switch (role) {
+        case BufferRole::Positions: return positions;
+        case BufferRole::TexCoords: return texCoords;
+        case BufferRole::Indices: return indices;
+        }
+        return 0;
+    }
+};
+
+RectangleBuffers findBuffers(QOpenGLFunctions_2_0 *gl)
+{
+    RectangleBuffers found;
+    GLint positions = 0;
+    GLint texCoords = 0;
+    gl->glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &positions);
+    gl->glGetIntegerv(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &texCoords);
+    found.positions = GLuint(positions);
+    found.texCoords = GLuint(texCoords);
+
+    QList<GLuint> others;
+    for (GLuint name = 1; name <= kNamesScanned; ++name) {
+        if (gl->glIsBuffer(name) && name != found.positions && name != found.texCoords)
+            others << name;
+    }
+    if (!found.positions || !found.texCoords || found.positions == found.texCoords)
+        found.problem = QStringLiteral("array buffers after draw: positions %1, texture coordinates %2")
+                            .arg(positions).arg(texCoords);
+    else if (others.size() != 1)
+        found.problem = QStringLiteral("expected one more buffer name for the indices, found %1")
+                            .arg(others.size());
+    else
+        found.indices = others.first();
+    return found;
+}
+
+QByteArray bufferContents(QOpenGLFunctions_2_0 *gl, GLuint name, GLint *usage)
+{
+    gl->glBindBuffer(GL_ARRAY_BUFFER, name);
+    GLint size = 0;
+    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, usage);
+    QByteArray data(size, '\0');
+    gl->glGetBufferSubData(GL_ARRAY_BUFFER, 0, size, data.data());
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return data;
+}
+
+QString describe(const QByteArray &data, BufferRole role)
+{
+    QStringList values;
+    if (role == BufferRole::Indices) {
+        for (int at = 0; at + 4 <= data.size(); at += 4) {
+            quint32 value;
+            std::memcpy(&value, data.constData() + at, sizeof value);
+            values << QString::number(value);
+        }
+    } else {
+        for (int at = 0; at + 8 <= data.size(); at += 8) {
+            double value;
+            std::memcpy(&value, data.constData() + at, sizeof value);
+            values << QString::number(value);
+        }
+    }
+    return QStringLiteral("%1 bytes: %2").arg(data.size()).arg(values.join(QLatin1String(", ")));
+}
+
+// Checks one buffer of the rectangle against what the geometry must upload.
+QString bufferMismatch(QOpenGLFunctions_2_0 *gl, const RectangleBuffers &buffers, BufferRole role,
+                       const QByteArray &expected)
+{
+    GLint usage = 0;
+    const QByteArray actual = bufferContents(gl, buffers.name(role), &usage);
+    if (actual != expected)
+        return QStringLiteral("holds %1, expected %2").arg(describe(actual, role), describe(expected, role));
+    if (usage != GL_STATIC_DRAW)
+        return QStringLiteral("usage 0x%1, expected GL_STATIC_DRAW").arg(usage, 0, 16);
+    return QString();
+}
+
+// Maps the unit square onto the whole target, as the view's scaling does
+// for the whole view.
+void drawOver(QOpenGLFunctions_2_0 *gl, QOpenGLFramebufferObject &target, QvGeometry &geometry)
+{
+    target.bind();
+    gl->glViewport(0, 0, target.width(), target.height());
+    gl->glClearColor(0, 0, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    gl->glMatrixMode(GL_PROJECTION);
+    gl->glLoadIdentity();
+    gl->glMatrixMode(GL_MODELVIEW);
+    gl->glLoadIdentity();
+    gl->glScaled(2.0, 2.0, 1.0);
+    geometry.draw();
+    target.release();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BufferRole)
+
+class TestGeometry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void uploadsTheRectangle_data();
+    void uploadsTheRectangle();
+    void secondInitUploadsTheSameData_data();
+    void secondInitUploadsTheSameData();
+    void drawLeavesArraysOffAndBuffersUnbound_data();
+    void drawLeavesArraysOffAndBuffersUnbound();
+    void drawCoversTheSquareOnlyWhenInitialised_data();
+    void drawCoversTheSquareOnlyWhenInitialised();
+
+private:
+    QOpenGLFunctions_2_0 *gl() const { return m_scratch->gl(); }
+    void replaceContext();
+
+    QScopedPointer<GlScratch> m_scratch;
+};
+
+void TestGeometry::init()
+{
+    m_scratch.reset(new GlScratch);
+    QVERIFY2(m_scratch->isReady(), "no OpenGL 2.0 context on an offscreen surface");
+}
+
+void TestGeometry::cleanup()
+{
+    m_scratch.reset();
+}
+
+void TestGeometry::replaceContext()
+{
+    // Destroying the only context of its group invalidates every name in it.
+    m_scratch.reset();
+    m_scratch.reset(new GlScratch);
+    QVERIFY2(m_scratch->isReady(), "no second OpenGL context");
+}
+
+void TestGeometry::uploadsTheRectangle_data()
+{
+    QTest::addColumn<BufferRole>("role");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("positions") << BufferRole::Positions << 64 << bytesOf(kPositions);
+    QTest::newRow("texture coordinates") << BufferRole::TexCoords << 64 << bytesOf(kTexCoords);
+    QTest::newRow("indices") << BufferRole::Indices << 16 << bytesOf(kIndices);
+}
+
+void TestGeometry::uploadsTheRectangle()
+{
+    QFETCH(BufferRole, role);
+    QFETCH(int, bytes);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(expected.size(), bytes);
+
+    QvGeometryRectangle rectangle;
+    rectangle.init();
+    rectangle.draw();
+    const RectangleBuffers buffers = findBuffers(gl());
+    QVERIFY2(buffers.problem.isEmpty(), qPrintable(buffers.problem));
+
+    const QString mismatch = bufferMismatch(gl(), buffers, role, expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestGeometry::secondInitUploadsTheSameData_data()
+{
+    QTest::addColumn<bool>("newContext");
+    QTest::newRow("same context keeps the names") << false;
+    QTest::newRow("new context gets new names") << true;
+}
+
+void TestGeometry::secondInitUploadsTheSameData()
+{
+    QFETCH(bool, newContext);
+
+    QvGeometryRectangle rectangle;
+    rectangle.init();
+    rectangle.draw();
+    const RectangleBuffers first = findBuffers(gl());
+    QVERIFY2(first.problem.isEmpty(), qPrintable(first.problem));
+
+    if (newContext)
+        replaceContext();
+    rectangle.init();
+    rectangle.draw();
+    QCOMPARE(gl()->glGetError(), GLenum(GL_NO_ERROR));
+    const RectangleBuffers second = findBuffers(gl());
+    QVERIFY2(second.problem.isEmpty(), qPrintable(second.problem));
+    if (!newContext) {
+        QCOMPARE(second.positions, first.positions);
+        QCOMPARE(second.texCoords, first.texCoords);
+        QCOMPARE(second.indices, first.indices);
+    }
+
+    const struct {
+        const char *name;
+        BufferRole role;
+        QByteArray expected;
+    } uploads[] = {
+        {"position buffer", BufferRole::Positions, bytesOf(kPositions)},
+        {"texture-coordinate buffer", BufferRole::TexCoords, bytesOf(kTexCoords)},
+        {"index buffer", BufferRole::Indices, bytesOf(kIndices)},
+    };
+    for (const auto &upload : uploads) {
+        const QString mismatch = bufferMismatch(gl(), second, upload.role, upload.expected);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QLatin1String(upload.name) + QLatin1Char(' ') + mismatch));
+    }
+}
+
+void TestGeometry::drawLeavesArraysOffAndBuffersUnbound_data()
+{
+    QTest::addColumn<bool>("busyBefore");
+    QTest::newRow("nothing enabled before") << false;
+    QTest::newRow("arrays enabled and buffers bound before") << true;
+}
+
+void TestGeometry::drawLeavesArraysOffAndBuffersUnbound()
+{
+    QFETCH(bool, busyBefore);
+
+    QvGeometryRectangle rectangle;
+    rectangle.init();
+
+    GLuint foreign[2] = {0, 0};
+    if (busyBefore) {
+        gl()->glGenBuffers(2, foreign);
+        gl()->glBindBuffer(GL_ARRAY_BUFFER, foreign[0]);
+        gl()->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, foreign[1]);
+        gl()->glEnableClientState(GL_VERTEX_ARRAY);
+        gl()->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+
+    rectangle.draw();
+
+    GLint arrayBuffer = -1;
+    GLint elementBuffer = -1;
+    gl()->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    gl()->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+    QVERIFY2(!gl()->glIsEnabled(GL_VERTEX_ARRAY), "vertex array left enabled");
+    QVERIFY2(!gl()->glIsEnabled(GL_TEXTURE_COORD_ARRAY), "texture-coordinate array left enabled");
+    QCOMPARE(arrayBuffer, 0);
+    QCOMPARE(elementBuffer, 0);
+    QCOMPARE(gl()->glGetError(), GLenum(GL_NO_ERROR));
+    gl()->glDeleteBuffers(2, foreign);
+}
+
+void TestGeometry::drawCoversTheSquareOnlyWhenInitialised_data()
+{
+    QTest::addColumn<bool>("initialised");
+    QTest::addColumn<QRgb>("expected");
+    QTest::newRow("initialised draws every pixel") << true << kWhite;
+    // Without GL names there is nothing to draw from; it must not read
+    // client memory at address zero either.
+    QTest::newRow("never initialised draws nothing") << false << kBackground;
+}
+
+void TestGeometry::drawCoversTheSquareOnlyWhenInitialised()
+{
+    QFETCH(bool, initialised);
+    QFETCH(QRgb, expected);
+
+    QvGeometryRectangle rectangle;
+    if (initialised)
+        rectangle.init();
+    QOpenGLFramebufferObject target(13, 7); // odd on both axes: no half-covered edge may hide
+    drawOver(gl(), target, rectangle);
+    QCOMPARE(gl()->glGetError(), GLenum(GL_NO_ERROR));
+
+    const QImage frame = target.toImage();
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb pixel = frame.pixel(x, y);
+            if (pixel != expected) {
+                frame.save(QStringLiteral("geometry-%1-actual.png").arg(QTest::currentDataTag()));
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
+                                     .arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0'))
+                                     .arg(expected, 8, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(TestGeometry)
+#include "tst_geometry.moc"
