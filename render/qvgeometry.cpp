@@ -24,9 +24,27 @@ QvGeometry::~QvGeometry()
 
 void QvGeometry::init()
 {
-    m_indexBuffer->create();
-    m_vertexBuffer->create();
+    createHere(*m_indexBuffer);
+    createHere(*m_vertexBuffer);
+    m_contextGroup = QOpenGLContextGroup::currentContextGroup();
     build();
+}
+
+void QvGeometry::createHere(QOpenGLBuffer &buffer) const
+{
+    // A view moved to another window gets a new context that shares nothing
+    // with the old one, while the old group lives on with the old window: its
+    // names still look valid to QOpenGLBuffer, but bind fails here and the
+    // arrays would read client memory at address zero.
+    if (m_contextGroup != QOpenGLContextGroup::currentContextGroup())
+        buffer.destroy();
+    buffer.create();
+}
+
+bool QvGeometry::isReadyHere() const
+{
+    return m_contextGroup && m_contextGroup == QOpenGLContextGroup::currentContextGroup()
+        && m_vertexBuffer->isCreated() && m_indexBuffer->isCreated();
 }
 
 void QvGeometry::upload(QOpenGLBuffer &buffer, const void *data, int bytes)
@@ -38,9 +56,9 @@ void QvGeometry::upload(QOpenGLBuffer &buffer, const void *data, int bytes)
 
 void QvGeometry::draw()
 {
-    // Without buffer names the pointers below would be read as client
-    // memory at address zero.
-    if (!m_vertexBuffer->isCreated() || !m_indexBuffer->isCreated())
+    // Without buffer names of this context the pointers below would be read
+    // as client memory at address zero.
+    if (!isReadyHere())
         return;
 
     glEnableClientState(GL_VERTEX_ARRAY);

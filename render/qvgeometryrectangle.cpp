@@ -19,7 +19,7 @@ QvGeometryRectangle::~QvGeometryRectangle()
 
 void QvGeometryRectangle::init()
 {
-    m_texCoordBuffer->create();
+    createHere(*m_texCoordBuffer);
     QvGeometry::init();
 }
 
@@ -39,7 +39,7 @@ void QvGeometryRectangle::build()
 
 void QvGeometryRectangle::draw()
 {
-    if (!m_texCoordBuffer->isCreated())
+    if (!isReadyHere() || !m_texCoordBuffer->isCreated())
         return;
 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

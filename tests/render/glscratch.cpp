@@ -18,7 +18,7 @@ GlScratch::GlScratch()
 
 GlScratch::~GlScratch()
 {
-    if (m_context->isValid())
+    if (QOpenGLContext::currentContext() == m_context.data())
         m_context->doneCurrent();
 }
 

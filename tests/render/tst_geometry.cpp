@@ -19,6 +19,7 @@ const double kTexCoords[] = {0, 1, 0, 0, 1, 1, 1, 0};
 const quint32 kIndices[] = {0, 1, 2, 3};
 
 enum class BufferRole { Positions, TexCoords, Indices };
+enum class InitPlace { Here, Nowhere, OtherLiveContext };
 
 template<typename T, size_t N>
 QByteArray bytesOf(const T (&values)[N])
@@ -136,6 +137,7 @@ void drawOver(QOpenGLFunctions_2_0 *gl, QOpenGLFramebufferObject &target, QvGeom
 } // namespace
 
 Q_DECLARE_METATYPE(BufferRole)
+Q_DECLARE_METATYPE(InitPlace)
 
 class TestGeometry : public QObject
 {
@@ -155,9 +157,10 @@ private slots:
 
 private:
     QOpenGLFunctions_2_0 *gl() const { return m_scratch->gl(); }
-    void replaceContext();
+    void switchContext(bool keepOld);
 
     QScopedPointer<GlScratch> m_scratch;
+    QScopedPointer<GlScratch> m_oldScratch;
 };
 
 void TestGeometry::init()
@@ -169,11 +172,16 @@ void TestGeometry::init()
 void TestGeometry::cleanup()
 {
     m_scratch.reset();
+    m_oldScratch.reset();
 }
 
-void TestGeometry::replaceContext()
+// Destroying the only context of its group invalidates every name in it;
+// a context kept alive beside the new one keeps its names valid, but only
+// for itself: that is what a view sees when it moves to another window.
+void TestGeometry::switchContext(bool keepOld)
 {
-    // Destroying the only context of its group invalidates every name in it.
+    if (keepOld)
+        m_oldScratch.swap(m_scratch);
     m_scratch.reset();
     m_scratch.reset(new GlScratch);
     QVERIFY2(m_scratch->isReady(), "no second OpenGL context");
@@ -209,13 +217,16 @@ void TestGeometry::uploadsTheRectangle()
 void TestGeometry::secondInitUploadsTheSameData_data()
 {
     QTest::addColumn<bool>("newContext");
-    QTest::newRow("same context keeps the names") << false;
-    QTest::newRow("new context gets new names") << true;
+    QTest::addColumn<bool>("keepOld");
+    QTest::newRow("same context keeps the names") << false << false;
+    QTest::newRow("new context after the old one is gone") << true << false;
+    QTest::newRow("new context beside the old one") << true << true;
 }
 
 void TestGeometry::secondInitUploadsTheSameData()
 {
     QFETCH(bool, newContext);
+    QFETCH(bool, keepOld);
 
     QvGeometryRectangle rectangle;
     rectangle.init();
@@ -224,7 +235,7 @@ void TestGeometry::secondInitUploadsTheSameData()
     QVERIFY2(first.problem.isEmpty(), qPrintable(first.problem));
 
     if (newContext)
-        replaceContext();
+        switchContext(keepOld);
     rectangle.init();
     rectangle.draw();
     QCOMPARE(gl()->glGetError(), GLenum(GL_NO_ERROR));
@@ -290,22 +301,26 @@ void TestGeometry::drawLeavesArraysOffAndBuffersUnbound()
 
 void TestGeometry::drawCoversTheSquareOnlyWhenInitialised_data()
 {
-    QTest::addColumn<bool>("initialised");
+    QTest::addColumn<InitPlace>("initPlace");
     QTest::addColumn<QRgb>("expected");
-    QTest::newRow("initialised draws every pixel") << true << kWhite;
-    // Without GL names there is nothing to draw from; it must not read
-    // client memory at address zero either.
-    QTest::newRow("never initialised draws nothing") << false << kBackground;
+    QTest::newRow("initialised draws every pixel") << InitPlace::Here << kWhite;
+    // Without GL names of this context there is nothing to draw from; it
+    // must not read client memory at address zero either.
+    QTest::newRow("never initialised draws nothing") << InitPlace::Nowhere << kBackground;
+    QTest::newRow("initialised in another live context draws nothing")
+        << InitPlace::OtherLiveContext << kBackground;
 }
 
 void TestGeometry::drawCoversTheSquareOnlyWhenInitialised()
 {
-    QFETCH(bool, initialised);
+    QFETCH(InitPlace, initPlace);
     QFETCH(QRgb, expected);
 
     QvGeometryRectangle rectangle;
-    if (initialised)
+    if (initPlace != InitPlace::Nowhere)
         rectangle.init();
+    if (initPlace == InitPlace::OtherLiveContext)
+        switchContext(true);
     QOpenGLFramebufferObject target(13, 7); // odd on both axes: no half-covered edge may hide
     drawOver(gl(), target, rectangle);
     QCOMPARE(gl()->glGetError(), GLenum(GL_NO_ERROR));
