@@ -62,7 +62,7 @@ void TestViewRender::framesCoverTheViewInFramebufferPixels()
     QCOMPARE(view.size(), size);
     QCOMPARE(view.devicePixelRatioF(), kScale);
 
-    const QImage frame = view.grabFramebuffer();
+    const QImage frame = view.grabFrame();
     QCOMPARE(frame.size(), size * kScale);
     const QString mismatch = probeFrameMismatch(
         frame, QStringLiteral("cover-%1x%2-ratio%3").arg(size.width()).arg(size.height()).arg(kScale),
@@ -85,7 +85,7 @@ void TestViewRender::clockFeedsTheShaderTime()
         QVERIFY(QTest::qWaitFor([&] { return wall.elapsed() - afterConstruction >= kClockRunMs; },
                                 int(kClockRunMs) * 2));
         const qint64 beforeGrab = wall.elapsed();
-        const QImage frame = view.grabFramebuffer();
+        const QImage frame = view.grabFrame();
         const qint64 afterGrab = wall.elapsed();
 
         const QString mismatch = probeFrameMismatch(frame, QStringLiteral("clock"));
@@ -118,7 +118,7 @@ void TestViewRender::secondInitialisationReplacesTheProgram()
     QVERIFY2(showAndWait(first, *view), "the view was never initialised");
     const QPointer<QOpenGLShaderProgram> firstProgram = view->findChild<QOpenGLShaderProgram *>();
     QVERIFY(firstProgram);
-    const QImage before = view->grabFramebuffer();
+    const QImage before = view->grabFrame();
 
     view->setParent(&second);
     view->show();
@@ -130,7 +130,7 @@ void TestViewRender::secondInitialisationReplacesTheProgram()
     QCOMPARE(programs.size(), 1);
     QVERIFY2(programs.first()->isLinked(), "the new program is not linked");
 
-    const QImage after = view->grabFramebuffer();
+    const QImage after = view->grabFrame();
     const QString mismatch = probeFrameMismatch(after, QStringLiteral("reinitialised"), kFixedBlue);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     if (after != before) {
