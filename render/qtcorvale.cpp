@@ -89,6 +89,10 @@ void QtCorvale::paintFrame(float time)
     // gl_FragCoord counts framebuffer pixels, so the shader gets the
     // framebuffer's size, the same rounding the widget uses for its FBO.
     const QSize framebuffer = size() * devicePixelRatioF();
+    // The toolkit sets the viewport before every paint, truncated where the
+    // framebuffer was rounded (fractional ratios): the last row and column
+    // would stay unpainted.
+    glViewport(0, 0, framebuffer.width(), framebuffer.height());
     m_program->setUniformValue("iHeight", GLfloat(framebuffer.height()));
     m_program->setUniformValue("iTime", GLfloat(time));
     m_program->setUniformValue("iWidth", GLfloat(framebuffer.width()));
