@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "glscratch.h"
 #include "qvgeometryrectangle.h"
+#include "rectanglebuffers.h"
 
+#include <QColor>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_0>
 #include <QTest>
 
-#include <cstring>
-
 namespace {
 
-constexpr GLuint kNamesScanned = 64; // buffer names looked at; a fresh context hands out 1, 2, 3
 constexpr QRgb kBackground = 0xff0000ff; // opaque blue, never drawn by the rectangle
 constexpr QRgb kWhite = 0xffffffff;      // the fixed-function default colour
 
@@ -18,7 +17,6 @@ const double kPositions[] = {-0.5, -0.5, -0.5, 0.5, 0.5, -0.5, 0.5, 0.5};
 const double kTexCoords[] = {0, 1, 0, 0, 1, 1, 1, 0};
 const quint32 kIndices[] = {0, 1, 2, 3};
 
-enum class BufferRole { Positions, TexCoords, Indices };
 enum class InitPlace { Here, Nowhere, OtherLiveContext };
 
 template<typename T, size_t N>
@@ -27,103 +25,14 @@ QByteArray bytesOf(const T (&values)[N])
     return QByteArray(reinterpret_cast<const char *>(values), int(sizeof values));
 }
 
-// The rectangle's buffers, found from outside: the two array bindings that
-// its draw leaves behind, and the one other buffer name of the context.
-struct RectangleBuffers
-{
-    GLuint positions = 0;
-    GLuint texCoords = 0;
-    GLuint indices = 0;
-    QString problem;
-
-    GLuint name(BufferRole role) const
-    {
-        switch (role) {
-        case BufferRole::Positions: return positions;
-        case BufferRole::TexCoords: return texCoords;
-        case BufferRole::Indices: return indices;
-        }
-        return 0;
-    }
-};
-
-RectangleBuffers findBuffers(QOpenGLFunctions_2_0 *gl)
-{
-    RectangleBuffers found;
-    GLint positions = 0;
-    GLint texCoords = 0;
-    gl->glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &positions);
-    gl->glGetIntegerv(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &texCoords);
-    found.positions = GLuint(positions);
-    found.texCoords = GLuint(texCoords);
-
-    QList<GLuint> others;
-    for (GLuint name = 1; name <= kNamesScanned; ++name) {
-        if (gl->glIsBuffer(name) && name != found.positions && name != found.texCoords)
-            others << name;
-    }
-    if (!found.positions || !found.texCoords || found.positions == found.texCoords)
-        found.problem = QStringLiteral("array buffers after draw: positions %1, texture coordinates %2")
-                            .arg(positions).arg(texCoords);
-    else if (others.size() != 1)
-        found.problem = QStringLiteral("expected one more buffer name for the indices, found %1")
-                            .arg(others.size());
-    else
-        found.indices = others.first();
-    return found;
-}
-
-QByteArray bufferContents(QOpenGLFunctions_2_0 *gl, GLuint name, GLint *usage)
-{
-    gl->glBindBuffer(GL_ARRAY_BUFFER, name);
-    GLint size = 0;
-    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_USAGE, usage);
-    QByteArray data(size, '\0');
-    gl->glGetBufferSubData(GL_ARRAY_BUFFER, 0, size, data.data());
-    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return data;
-}
-
-QString describe(const QByteArray &data, BufferRole role)
-{
-    QStringList values;
-    if (role == BufferRole::Indices) {
-        for (int at = 0; at + 4 <= data.size(); at += 4) {
-            quint32 value;
-            std::memcpy(&value, data.constData() + at, sizeof value);
-            values << QString::number(value);
-        }
-    } else {
-        for (int at = 0; at + 8 <= data.size(); at += 8) {
-            double value;
-            std::memcpy(&value, data.constData() + at, sizeof value);
-            values << QString::number(value);
-        }
-    }
-    return QStringLiteral("%1 bytes: %2").arg(data.size()).arg(values.join(QLatin1String(", ")));
-}
-
-// Checks one buffer of the rectangle against what the geometry must upload.
-QString bufferMismatch(QOpenGLFunctions_2_0 *gl, const RectangleBuffers &buffers, BufferRole role,
-                       const QByteArray &expected)
-{
-    GLint usage = 0;
-    const QByteArray actual = bufferContents(gl, buffers.name(role), &usage);
-    if (actual != expected)
-        return QStringLiteral("holds %1, expected %2").arg(describe(actual, role), describe(expected, role));
-    if (usage != GL_STATIC_DRAW)
-        return QStringLiteral("usage 0x%1, expected GL_STATIC_DRAW").arg(usage, 0, 16);
-    return QString();
-}
-
 // Maps the unit square onto the whole target, as the view's scaling does
 // for the whole view.
 void drawOver(QOpenGLFunctions_2_0 *gl, QOpenGLFramebufferObject &target, QvGeometry &geometry)
 {
     target.bind();
     gl->glViewport(0, 0, target.width(), target.height());
-    gl->glClearColor(0, 0, 1, 1);
+    const QColor background = QColor::fromRgba(kBackground);
+    gl->glClearColor(background.redF(), background.greenF(), background.blueF(), background.alphaF());
     gl->glClear(GL_COLOR_BUFFER_BIT);
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
@@ -330,10 +239,11 @@ void TestGeometry::drawCoversTheSquareOnlyWhenInitialised()
         for (int x = 0; x < frame.width(); ++x) {
             const QRgb pixel = frame.pixel(x, y);
             if (pixel != expected) {
-                frame.save(QStringLiteral("geometry-%1-actual.png").arg(QTest::currentDataTag()));
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
+                const QString file = QStringLiteral("geometry-%1-actual.png").arg(QTest::currentDataTag());
+                frame.save(file);
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, expected #%4 (frame saved as %5)")
                                      .arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0'))
-                                     .arg(expected, 8, 16, QLatin1Char('0'))));
+                                     .arg(expected, 8, 16, QLatin1Char('0')).arg(file)));
             }
         }
     }
