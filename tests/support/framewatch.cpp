@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "framewatch.h"
+
+#include <QDeadlineTimer>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <poll.h>
+
+// The window may vanish while it is watched (the program ends); Xlib's own
+// handler would end the test for that.
+static int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+FrameWatch::FrameWatch(quint64 window)
+{
+    XSetErrorHandler(ignoreXError);
+    m_display = XOpenDisplay(nullptr);
+    int errorBase = 0;
+    if (!m_display || !XDamageQueryExtension(m_display, &m_eventBase, &errorBase))
+        return;
+    m_damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
+    restart();
+}
+
+FrameWatch::~FrameWatch()
+{
+    if (!m_display)
+        return;
+    if (m_damage)
+        XDamageDestroy(m_display, m_damage);
+    XCloseDisplay(m_display);
+}
+
+void FrameWatch::restart()
+{
+    if (!m_display)
+        return;
+    // Once the server has answered, every frame shown before now has been reported.
+    XSync(m_display, False);
+    readEvents();
+    m_frames = 0;
+}
+
+int FrameWatch::waitForFrames(int count, int timeoutMs)
+{
+    if (!m_display)
+        return 0;
+    QDeadlineTimer deadline(timeoutMs);
+    readEvents();
+    while (m_frames < count && !deadline.hasExpired()) {
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        poll(&connection, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+        readEvents();
+    }
+    return m_frames;
+}
+
+void FrameWatch::readEvents()
+{
+    while (XPending(m_display)) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type != m_eventBase + XDamageNotify)
+            continue;
+        // One drawing request may report several rectangles; the last says
+        // there are no more.
+        if (!reinterpret_cast<XDamageNotifyEvent &>(event).more)
+            ++m_frames;
+    }
+}
