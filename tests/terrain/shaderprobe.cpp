@@ -31,20 +31,28 @@ ShaderProbe::ShaderProbe()
         m_error = QStringLiteral("no OpenGL context for the probe");
 }
 
-QVector<float> ShaderProbe::evaluate(const QStringList &expressions)
+QVector<float> ShaderProbe::evaluate(const QString &expression, const QVector<Input> &inputs)
 {
-    if (!m_error.isNull())
+    const int count = inputs.size();
+    if (!m_error.isNull() || count == 0)
         return {};
+    if (count > kMaxInputs) {
+        m_error = QStringLiteral("more than %1 probe inputs").arg(kMaxInputs);
+        return {};
+    }
     m_context.makeCurrent(&m_surface);
 
-    QString probeMain = QStringLiteral("\n#undef main\nvoid main()\n{\n"
-                                       "    int k = int(gl_FragCoord.x);\n"
-                                       "    float v = 0.0;\n");
-    for (int k = 0; k < expressions.size(); ++k)
-        probeMain += QStringLiteral("    if (k == %1) v = float(%2);\n").arg(k).arg(expressions.at(k));
-    probeMain += QStringLiteral("    gl_FragColor = vec4(v);\n}\n");
     // No version directive in the terrain source, so a define may come first.
-    const QString source = QStringLiteral("#define main terrainMain\n") + m_terrainSource + probeMain;
+    const QString source = QStringLiteral("#define main terrainMain\n") + m_terrainSource
+        + QStringLiteral("\n#undef main\n"
+                         "uniform vec4 probeAs[%1];\n"
+                         "uniform vec4 probeBs[%1];\n"
+                         "void main()\n{\n"
+                         "    vec4 probeA = probeAs[int(gl_FragCoord.x)];\n"
+                         "    vec4 probeB = probeBs[int(gl_FragCoord.x)];\n"
+                         "    gl_FragColor = vec4(float(%2));\n}\n")
+              .arg(count)
+              .arg(expression);
 
     QOpenGLShaderProgram program;
     program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexSource);
@@ -54,24 +62,32 @@ QVector<float> ShaderProbe::evaluate(const QStringList &expressions)
         return {};
     }
 
-    QOpenGLFramebufferObject target(expressions.size(), 1, QOpenGLFramebufferObject::NoAttachment,
+    QOpenGLFramebufferObject target(count, 1, QOpenGLFramebufferObject::NoAttachment,
                                     GL_TEXTURE_2D, GL_RGBA32F);
     target.bind();
     program.bind();
+    QVector<QVector4D> as;
+    QVector<QVector4D> bs;
+    for (const Input &input : inputs) {
+        as.append(input.a);
+        bs.append(input.b);
+    }
+    program.setUniformValueArray("probeAs", as.constData(), count);
+    program.setUniformValueArray("probeBs", bs.constData(), count);
     QOpenGLExtraFunctions *gl = m_context.extraFunctions();
-    gl->glViewport(0, 0, expressions.size(), 1);
+    gl->glViewport(0, 0, count, 1);
     program.enableAttributeArray(0);
     program.setAttributeArray(0, kCoverTriangle, 2);
     gl->glDrawArrays(GL_TRIANGLES, 0, 3);
 
-    QVector<float> rgba(4 * expressions.size());
-    gl->glReadPixels(0, 0, expressions.size(), 1, GL_RGBA, GL_FLOAT, rgba.data());
+    QVector<float> rgba(4 * count);
+    gl->glReadPixels(0, 0, count, 1, GL_RGBA, GL_FLOAT, rgba.data());
     program.disableAttributeArray(0);
     program.release();
     target.release();
 
-    QVector<float> values(expressions.size());
-    for (int k = 0; k < expressions.size(); ++k)
+    QVector<float> values(count);
+    for (int k = 0; k < count; ++k)
         values[k] = rgba.at(4 * k);
     return values;
 }

@@ -1,0 +1,319 @@
+// SPDX-License-Identifier: MIT
+// The terrain fragment shader's own functions, evaluated on the GPU through
+// the embedded source, against the landmarks of the formulas and the C++
+// reference.
+#include "shaderprobe.h"
+#include "terrainreference.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+using Input = ShaderProbe::Input;
+
+// The hash is the fractional part of a number near 63360, so it has 8
+// fractional bits; a sine off by one unit in the last place moves it by
+// one such step.
+constexpr float kHashStep = 1.0f / 256.0f;
+
+Input point(Vec3 a, Vec3 b = {0.0f, 0.0f, 0.0f}, float w = 0.0f)
+{
+    return {QVector4D(a.x, a.y, a.z, w), QVector4D(b.x, b.y, b.z, 0.0f)};
+}
+
+QByteArray text(Vec3 v)
+{
+    return QByteArray::number(double(v.x), 'g', 7) + ", " + QByteArray::number(double(v.y), 'g', 7)
+        + ", " + QByteArray::number(double(v.z), 'g', 7);
+}
+
+bool near(Vec3 a, Vec3 b, float tolerance)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance
+        && std::fabs(a.z - b.z) <= tolerance;
+}
+
+// Distance between two hash values, which wrap around at 1.
+float hashDistance(float a, float b)
+{
+    const float d = std::fabs(a - b);
+    return std::min(d, 1.0f - d);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Vec3)
+
+class TestTerrainShader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hashOfOriginIsZero();
+    void hashAgreesWithReference();
+    void noiseInterpolatesLatticeHashes_data();
+    void noiseInterpolatesLatticeHashes();
+    void heightmapAlongTheVerticalThroughTheOrigin();
+    void heightmapNeverExceedsTen();
+    void verticalRaysShowSkyOrGround_data();
+    void verticalRaysShowSkyOrGround();
+    void groundShadingMatchesReference();
+    void marchStopsAfterThirtySixSamples();
+    void rayFromUnderTheSurfaceShowsLevelGround();
+
+private:
+    QVector<float> evaluate(const QString &expression, const QVector<Input> &inputs);
+    float marchOnGpu(Vec3 origin, Vec3 direction);
+    // render() on the GPU; channels above 1 are kept, as the shader computes them.
+    Vec3 renderOnGpu(Vec3 origin, Vec3 direction);
+
+    std::unique_ptr<ShaderProbe> m_probe;
+    TerrainReference m_reference;
+};
+
+void TestTerrainShader::initTestCase()
+{
+    m_probe = std::make_unique<ShaderProbe>();
+    QVERIFY2(m_probe->error().isNull(), qPrintable(m_probe->error()));
+}
+
+QVector<float> TestTerrainShader::evaluate(const QString &expression, const QVector<Input> &inputs)
+{
+    const QVector<float> values = m_probe->evaluate(expression, inputs);
+    if (values.size() != inputs.size())
+        qWarning("probe failed: %s", qPrintable(m_probe->error()));
+    return values;
+}
+
+float TestTerrainShader::marchOnGpu(Vec3 origin, Vec3 direction)
+{
+    const QVector<float> distance =
+        evaluate(QStringLiteral("raymarch(probeA.xyz, probeB.xyz)"), {point(origin, direction)});
+    return distance.isEmpty() ? std::nanf("") : distance[0];
+}
+
+Vec3 TestTerrainShader::renderOnGpu(Vec3 origin, Vec3 direction)
+{
+    // Three pixels, one per channel, chosen by probeA.w.
+    const QVector<float> rgb = evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz)[int(probeA.w)]"),
+                                        {point(origin, direction, 0.0f), point(origin, direction, 1.0f),
+                                         point(origin, direction, 2.0f)});
+    if (rgb.size() != 3)
+        return {-1.0f, -1.0f, -1.0f};
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+void TestTerrainShader::hashOfOriginIsZero()
+{
+    const QVector<float> values = evaluate(QStringLiteral("rand(probeA.xy)"), {point({0, 0, 0})});
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(values.at(0), 0.0f);
+}
+
+void TestTerrainShader::hashAgreesWithReference()
+{
+    // Lattice points and points between them, over the range a frame samples
+    // (frequencies up to 102.4 times positions up to a few tens) and beyond.
+    std::mt19937 generator(20240);
+    std::uniform_real_distribution<float> coordinate(-3000.0f, 3000.0f);
+    QVector<Vec2> points = {{1.0f, 0.0f}, {0.0f, 1.0f}, {8.0f, 8.0f}, {-17.0f, 4.0f}, {0.25f, 0.5f}};
+    while (points.size() < ShaderProbe::kMaxInputs) {
+        const Vec2 p = {coordinate(generator), coordinate(generator)};
+        points.append(points.size() % 2 ? Vec2{std::round(p.x), std::round(p.y)} : p);
+    }
+    QVector<Input> inputs;
+    for (const Vec2 &p : points)
+        inputs.append(point({p.x, p.y, 0.0f}));
+    const QVector<float> values = evaluate(QStringLiteral("rand(probeA.xy)"), inputs);
+    QCOMPARE(values.size(), points.size());
+    for (int k = 0; k < points.size(); ++k) {
+        const float expected = m_reference.rand(points.at(k));
+        QVERIFY2(hashDistance(values.at(k), expected) <= kHashStep,
+                 qPrintable(QStringLiteral("rand(%1, %2): shader %3, reference %4")
+                                .arg(double(points.at(k).x), 0, 'g', 9)
+                                .arg(double(points.at(k).y), 0, 'g', 9)
+                                .arg(double(values.at(k)), 0, 'g', 9)
+                                .arg(double(expected), 0, 'g', 9)));
+    }
+}
+
+void TestTerrainShader::noiseInterpolatesLatticeHashes_data()
+{
+    QTest::addColumn<float>("a");
+    QTest::addColumn<float>("b");
+    QTest::newRow("lattice point (3, -2)") << 3.0f << -2.0f;
+    QTest::newRow("lattice point (8, 8)") << 8.0f << 8.0f;
+    QTest::newRow("cell centre (0.5, 0.5)") << 0.5f << 0.5f;
+    QTest::newRow("cell centre (-4.5, 7.5)") << -4.5f << 7.5f;
+    QTest::newRow("edge b = 2") << 5.25f << 2.0f;
+    QTest::newRow("edge b = -1") << -0.7f << -1.0f;
+    QTest::newRow("inside a cell") << 1.3f << 2.8f;
+}
+
+void TestTerrainShader::noiseInterpolatesLatticeHashes()
+{
+    QFETCH(float, a);
+    QFETCH(float, b);
+    const float i = std::floor(a);
+    const float j = std::floor(b);
+    // Pixel 0 is the noise, pixels 1 to 4 the shader's own corner hashes.
+    const QVector<float> values = evaluate(
+        QStringLiteral("probeA.z == 0.0 ? noise(probeA.xy) : rand(probeA.xy)"),
+        {point({a, b, 0}), point({i, j, 1}), point({i + 1, j, 1}), point({i, j + 1, 1}),
+         point({i + 1, j + 1, 1})});
+    QCOMPARE(values.size(), 5);
+    // Smooth weights, first along a on both rows, then along b.
+    const float fa = a - i;
+    const float fb = b - j;
+    const float wa = fa * fa * (3 - 2 * fa);
+    const float wb = fb * fb * (3 - 2 * fb);
+    const float expected = values[1] * (1 - wa) * (1 - wb) + values[2] * wa * (1 - wb)
+        + values[3] * (1 - wa) * wb + values[4] * wa * wb;
+    QVERIFY2(std::fabs(values[0] - expected) < 1e-6f,
+             qPrintable(QStringLiteral("noise %1, blend of the shader's corner hashes %2")
+                            .arg(values[0]).arg(expected)));
+}
+
+void TestTerrainShader::heightmapAlongTheVerticalThroughTheOrigin()
+{
+    const QVector<float> heights = {-3.0f, 0.0f, 1.7f, 9.99f, 10.0f, 250.0f};
+    QVector<Input> inputs;
+    for (float y : heights)
+        inputs.append(point({0.0f, y, 0.0f}));
+    const QVector<float> values = evaluate(QStringLiteral("heightmap(probeA.xyz)"), inputs);
+    QCOMPARE(values.size(), heights.size());
+    for (int k = 0; k < heights.size(); ++k)
+        QCOMPARE(values.at(k), std::min(heights.at(k), 10.0f));
+}
+
+void TestTerrainShader::heightmapNeverExceedsTen()
+{
+    const QVector<Input> inputs = {point({16.0f, 1000.0f, 16.0f}), point({-5000.0f, 1.0e6f, 321.5f}),
+                                   point({3.7f, 12.0f, -2.2f}), point({0.3f, 11.0f, 0.6f})};
+    const QVector<float> values = evaluate(QStringLiteral("heightmap(probeA.xyz)"), inputs);
+    QCOMPARE(values.size(), inputs.size());
+    for (float value : values)
+        QCOMPARE(value, 10.0f);
+}
+
+void TestTerrainShader::verticalRaysShowSkyOrGround_data()
+{
+    // Straight down the vertical through the origin, where the terrain is
+    // flat at 0, the march ends exactly at the starting height.
+    QTest::addColumn<float>("height");
+    QTest::addColumn<Vec3>("colour");
+    QTest::newRow("from 20: hazy sky") << 20.0f << Vec3{0.395f, 0.481f, 0.654f};
+    QTest::newRow("from just above 10: nearly white") << 10.001f << Vec3{0.725f, 0.764f, 0.843f};
+    QTest::newRow("from exactly 10: plain sky") << 10.0f << Vec3{0.3f, 0.4f, 0.6f};
+    QTest::newRow("from 9.99: the ground") << 9.99f << Vec3{-1.0f, -1.0f, -1.0f};
+}
+
+void TestTerrainShader::verticalRaysShowSkyOrGround()
+{
+    QFETCH(float, height);
+    QFETCH(Vec3, colour);
+    const Vec3 origin = {0.0f, height, 0.0f};
+    const Vec3 down = {0.0f, -1.0f, 0.0f};
+    QCOMPARE(marchOnGpu(origin, down), height);
+    if (colour.x < 0) // ground: whatever the reference shades there
+        colour = m_reference.render(origin, down);
+    const Vec3 actual = renderOnGpu(origin, down);
+    QVERIFY2(near(actual, colour, 0.0006f),
+             "shader (" + text(actual) + "), expected (" + text(colour) + ")");
+}
+
+void TestTerrainShader::groundShadingMatchesReference()
+{
+    // A vertical ray lands exactly on the surface, so these pixels isolate
+    // the normal and the shading from the march.
+    constexpr int kGrid = 10;
+    constexpr float kSpacing = 0.37f; // world units; not a fraction of the lattice
+    QVector<Vec3> origins;
+    int level = 0;
+    int gentleRock = 0; // slopes from 0.05 to 0.1, just too steep to count as level
+    int steepRock = 0;
+    for (int i = 0; i < kGrid; ++i) {
+        for (int j = 0; j < kGrid; ++j) {
+            Vec3 origin = {0.11f + kSpacing * i, 0.0f, 0.23f + kSpacing * j};
+            origin.y = 3.0f - m_reference.heightmap(origin);
+            origins.append(origin);
+            const float slope = 1.0f - m_reference.calcNormal({origin.x, origin.y - 3.0f, origin.z}).y;
+            (slope < 0.05f ? level : slope < 0.1f ? gentleRock : steepRock)++;
+        }
+    }
+    QVERIFY2(level > 0 && gentleRock > 0 && steepRock > 0,
+             "the grid should cover level ground, gentle rock and steep rock");
+
+    QVector<Input> inputs;
+    for (const Vec3 &origin : origins)
+        inputs.append(point(origin, {0.0f, -1.0f, 0.0f}));
+    const QVector<float> values = evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz).r"), inputs);
+    QCOMPARE(values.size(), origins.size());
+    // Hashes one step apart tilt the normal a little: a fraction of an 8-bit step.
+    for (int k = 0; k < origins.size(); ++k) {
+        const float expected = m_reference.render(origins.at(k), {0.0f, -1.0f, 0.0f}).x;
+        QVERIFY2(std::fabs(values.at(k) - expected) < 0.01f,
+                 qPrintable(QStringLiteral("ground at (%1, %2): shader %3, reference %4")
+                                .arg(origins.at(k).x).arg(origins.at(k).z)
+                                .arg(values.at(k)).arg(expected)));
+    }
+}
+
+void TestTerrainShader::marchStopsAfterThirtySixSamples()
+{
+    // A ray skimming 0.1 above the ground, 0.57 degrees downwards: each step
+    // is the vertical distance, so it closes in slowly and is still 0.08
+    // short of its converged distance when the samples run out.
+    const Vec3 start = {0.5f, 0.0f, 0.3f};
+    const Vec3 origin = {start.x, 0.1f - m_reference.heightmap(start), start.z};
+    const Vec3 direction = normalize(Vec3{1.0f, -0.01f, 0.7f});
+    TerrainReference fewer = m_reference;
+    fewer.marchSamples = 35;
+    TerrainReference more = m_reference;
+    more.marchSamples = 37;
+    const float expected = m_reference.raymarch(origin, direction);
+    const float margin = std::min(std::fabs(fewer.raymarch(origin, direction) - expected),
+                                  std::fabs(more.raymarch(origin, direction) - expected));
+    QVERIFY2(margin > 1e-4f, "the chosen ray converges too early to tell sample counts apart");
+    QVERIFY(expected < 10.0f);
+
+    const float distance = marchOnGpu(origin, direction);
+    QVERIFY2(std::fabs(distance - expected) < margin / 4,
+             qPrintable(QStringLiteral("shader marched %1, 36 samples reach %2 (35 or 37 differ by %3)")
+                            .arg(distance).arg(expected).arg(margin)));
+    // Shaded as terrain where the samples ran out: grey, which sky never is.
+    const Vec3 colour = renderOnGpu(origin, direction);
+    QVERIFY2(colour.x >= 0 && colour.x == colour.y && colour.y == colour.z,
+             "colour (" + text(colour) + ") is not ground");
+}
+
+void TestTerrainShader::rayFromUnderTheSurfaceShowsLevelGround()
+{
+    // From below the surface each sample is further under it, so the march
+    // runs backwards, doubling, to a large negative distance. Far down the
+    // vertical through the origin the height differences of the normal
+    // vanish next to the depth, leaving n = (0, 1, 0): level ground, white.
+    const Vec3 origin = {0.0f, -1.0f, 0.0f};
+    const Vec3 up = {0.0f, 1.0f, 0.0f};
+    const float distance = marchOnGpu(origin, up);
+    QVERIFY2(distance < -1.0e9f, qPrintable(QString::number(double(distance))));
+    QCOMPARE(distance, m_reference.raymarch(origin, up));
+    const float level = 0.91f * (0.4f + 2.25f / std::sqrt(2.0f));
+    const Vec3 colour = renderOnGpu(origin, up);
+    QVERIFY2(near(colour, {level, level, level}, 1e-4f), "shader (" + text(colour) + ")");
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    TestTerrainShader test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_terrainshader.moc"
