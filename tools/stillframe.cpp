@@ -3,6 +3,8 @@
 
 #include "qtstill.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtMath>
 
 QImage renderStillFrame(QSize pixels, float time, QString *error)
@@ -11,7 +13,9 @@ QImage renderStillFrame(QSize pixels, float time, QString *error)
     view.setTime(time);
     // The widget is sized in device-independent pixels; the frame is wanted
     // in framebuffer pixels.
-    const qreal ratio = view.devicePixelRatioF();
+    // The view is not on a screen yet, so it would answer 1; it will be on
+    // the primary screen.
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QSizeF logical = QSizeF(pixels) / ratio;
     if (logical.width() != qFloor(logical.width()) || logical.height() != qFloor(logical.height())) {
         *error = QStringLiteral("%1x%2 pixels is not a whole widget size at device-pixel ratio %3")
@@ -36,5 +40,5 @@ QImage renderStillFrame(QSize pixels, float time, QString *error)
         return QImage();
     }
     frame.setDevicePixelRatio(1.0);
-    return frame.convertToFormat(QImage::Format_RGB32);
+    return frame;
 }

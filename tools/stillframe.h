@@ -7,6 +7,7 @@
 
 // Renders one terrain frame of exactly `pixels` framebuffer pixels at the
 // given animation time, off screen, through the terrain view's draw path.
-// Needs a QApplication on a platform with OpenGL. Returns a null image and
-// sets *error when the frame cannot be made.
+// The image keeps the framebuffer's alpha. Needs a QApplication on a
+// platform with OpenGL. Returns a null image and sets *error when the frame
+// cannot be made.
 QImage renderStillFrame(QSize pixels, float time, QString *error);

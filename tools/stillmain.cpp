@@ -41,7 +41,8 @@ int main(int argc, char *argv[])
     }
 
     QImageWriter writer(options.output, "png");
-    if (!writer.write(frame)) {
+    // The terrain is opaque; an RGB file is what image viewers expect of it.
+    if (!writer.write(frame.convertToFormat(QImage::Format_RGB32))) {
         printError(QStringLiteral("cannot write %1: %2").arg(options.output, writer.errorString()));
         return kExitFailed;
     }
