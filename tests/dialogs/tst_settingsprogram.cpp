@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+#include "corvaleprocess.h"
+#include "dialogparts.h"
+#include "programwindows.h"
+#include "xtools.h"
+
+#include <QApplication>
+#include <QScopedPointer>
+#include <QTest>
+
+constexpr int kWaitMs = 60000; // ms, generous bound for a busy machine
+
+// The toolkit names the application after argv[0]; the dialogs built here
+// must match the real program's, whose file is Corvale.scr.
+static const char kProgramName[] = "Corvale.scr";
+
+class TestSettingsProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsWithExitCodeZero_data();
+    void endsWithExitCodeZero();
+    void aboutBoxClosesAlone_data();
+    void aboutBoxClosesAlone();
+
+private:
+    // Where a button of the program's dialog is on the screen: the same
+    // dialog built in this process, on the same display with the same style
+    // and fonts, lays it out at the same place.
+    QPoint buttonOnScreen(const QString &kind, const QString &button, const QString &window);
+    QString waitForSettingsWindow(const CorvaleProcess &program);
+};
+
+QString TestSettingsProgram::waitForSettingsWindow(const CorvaleProcess &program)
+{
+    const QStringList windows = waitForVisibleWindows(program.pid(), 1, kWaitMs);
+    return windows.size() == 1 ? windows.first() : QString();
+}
+
+QPoint TestSettingsProgram::buttonOnScreen(const QString &kind, const QString &button,
+                                           const QString &window)
+{
+    const QRect shown = windowGeometry(window);
+    QScopedPointer<QDialog> twin(newDialog(kind));
+    if (twin->size() != shown.size()) {
+        qWarning("the %s dialog is %dx%d on screen but %dx%d here", qPrintable(kind),
+                 shown.width(), shown.height(), twin->width(), twin->height());
+        return QPoint();
+    }
+    layOut(twin.data());
+    QWidget *widget = dialogPart(twin.data(), button);
+    if (!widget)
+        return QPoint();
+    return shown.topLeft() + widget->mapTo(twin.data(), widget->rect().center());
+}
+
+void TestSettingsProgram::endsWithExitCodeZero_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape key") << "escape";
+    QTest::newRow("OK button") << "ok";
+    QTest::newRow("Enter key, OK being the default button") << "enter";
+}
+
+void TestSettingsProgram::endsWithExitCodeZero()
+{
+    QFETCH(QString, how);
+    CorvaleProcess program({});
+    const QString settings = waitForSettingsWindow(program);
+    QVERIFY2(!settings.isEmpty(), program.output().constData());
+
+    if (how == QLatin1String("ok")) {
+        const QPoint ok = buttonOnScreen("settings", "ok button", settings);
+        QVERIFY(!ok.isNull());
+        QVERIFY(clickAt(ok));
+    } else {
+        QVERIFY(pressKey(settings, how == QLatin1String("escape") ? "Escape" : "Return"));
+    }
+
+    QVERIFY2(program.waitForExit(kWaitMs), "the program still runs");
+    QVERIFY2(!program.crashed(), program.output().constData());
+    QCOMPARE(program.exitCode(), 0);
+}
+
+void TestSettingsProgram::aboutBoxClosesAlone_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK button") << "ok";
+    QTest::newRow("Escape key") << "escape";
+}
+
+void TestSettingsProgram::aboutBoxClosesAlone()
+{
+    QFETCH(QString, how);
+    CorvaleProcess program({});
+    const QString settings = waitForSettingsWindow(program);
+    QVERIFY2(!settings.isEmpty(), program.output().constData());
+    const QPoint aboutButton = buttonOnScreen("settings", "about button", settings);
+    QVERIFY(!aboutButton.isNull());
+
+    QString previous;
+    for (int round = 1; round <= 2; ++round) {
+        QVERIFY(clickAt(aboutButton));
+        QStringList windows = waitForVisibleWindows(program.pid(), 2, kWaitMs);
+        windows.removeAll(settings);
+        QVERIFY2(windows.size() == 1, qPrintable(QStringLiteral("round %1: no About box").arg(round)));
+        const QString about = windows.first();
+        // A box shown again would keep its X window; a new one has its own.
+        QVERIFY2(about != previous, "the second About box is the first one shown again");
+
+        if (how == QLatin1String("ok")) {
+            const QPoint ok = buttonOnScreen("about", "ok button", about);
+            QVERIFY(!ok.isNull());
+            QVERIFY(clickAt(ok));
+        } else {
+            QVERIFY(pressKey(about, "Escape"));
+        }
+        QVERIFY2(waitForWindowGone(program.pid(), about, kWaitMs), "the About box stayed open");
+        QVERIFY2(visibleWindowsOf(program.pid()).contains(settings),
+                 "the settings dialog went with the About box");
+        previous = about;
+    }
+
+    // Still the running program: its dialog still answers and ends it.
+    QVERIFY(pressKey(settings, "Escape"));
+    QVERIFY2(program.waitForExit(kWaitMs), "the program still runs");
+    QVERIFY2(!program.crashed(), program.output().constData());
+    QCOMPARE(program.exitCode(), 0);
+}
+
+int main(int argc, char *argv[])
+{
+    char programName[sizeof kProgramName];
+    qstrcpy(programName, kProgramName);
+    argv[0] = programName;
+    QApplication app(argc, argv);
+    TestSettingsProgram test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settingsprogram.moc"
