@@ -11,10 +11,9 @@ QImage renderStillFrame(QSize pixels, float time, QString *error)
 {
     QtStill view;
     view.setTime(time);
-    // The widget is sized in device-independent pixels; the frame is wanted
-    // in framebuffer pixels.
-    // The view is not on a screen yet, so it would answer 1; it will be on
-    // the primary screen.
+    // The widget is sized in device-independent pixels, the frame in
+    // framebuffer pixels. The view is not on a screen yet, so it would
+    // answer 1: ask the primary screen, where it will be.
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QSizeF logical = QSizeF(pixels) / ratio;
     if (logical.width() != qFloor(logical.width()) || logical.height() != qFloor(logical.height())) {

@@ -13,6 +13,16 @@
 QImage referenceFrame(const TerrainReference &terrain, QSize pixels, float time,
                       QSize uniforms = QSize());
 
+// How close a correct GPU frame comes to the reference. Rock faces are
+// speckled by the finest octaves; the driver's sine differs from the C++ one
+// in the last bit for some arguments, which moves a hash by 1/256 and where a
+// ray stops by a little: on llvmpipe 5 to 10% of pixels then differ by more
+// than 4 steps. The wrong pictures the frame test builds (mirrored,
+// transposed, wrong aspect or density, changed constants) each differ on more
+// than a fifth of them.
+constexpr int kFrameChannelTolerance = 4;    // 8-bit steps per channel
+constexpr double kFrameMaxBadFraction = 0.15; // of all pixels
+
 // How two frames of the same size differ, pixel by pixel.
 struct FrameDifference
 {
@@ -22,7 +32,9 @@ struct FrameDifference
     double meanDifference = 0; // mean over all channels, in 8-bit steps
 
     double badFraction() const { return pixels ? double(badPixels) / pixels : 1.0; }
+    bool withinTolerance() const { return badFraction() <= kFrameMaxBadFraction; }
     QString describe() const;
 };
 
-FrameDifference compareFrames(const QImage &actual, const QImage &expected, int channelTolerance);
+FrameDifference compareFrames(const QImage &actual, const QImage &expected,
+                              int channelTolerance = kFrameChannelTolerance);

@@ -16,10 +16,6 @@ constexpr int kExitFailed = 1;   // could not render or write
 constexpr int kExitBadUsage = 2; // wrong command line
 constexpr int kRunTimeoutMs = 120000; // a busy machine compiles the shader slowly
 
-// Same tolerance as the in-process frame comparison.
-constexpr int kChannelTolerance = 4;
-constexpr double kMaxBadFraction = 0.15;
-
 struct Run
 {
     int exitCode = -1;
@@ -106,8 +102,8 @@ void TestStillTool::writesFrameMatchingReference()
     QVERIFY2(!actual.isNull(), "no PNG written");
     QCOMPARE(actual.size(), size);
     const QImage expected = referenceFrame(TerrainReference(), size, time);
-    const FrameDifference difference = compareFrames(actual, expected, kChannelTolerance);
-    if (difference.badFraction() > kMaxBadFraction) {
+    const FrameDifference difference = compareFrames(actual, expected);
+    if (!difference.withinTolerance()) {
         const QString expectedFile = QStringLiteral("still-%1-expected.png").arg(QTest::currentDataTag());
         const QString actualFile = QStringLiteral("still-%1-actual.png").arg(QTest::currentDataTag());
         expected.save(expectedFile);

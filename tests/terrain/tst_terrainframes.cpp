@@ -17,19 +17,6 @@
 
 namespace {
 
-// Rock faces are speckled by the finest octaves. The driver's sine differs
-// from the C++ one in the last bit for some arguments, which moves a hash by
-// 1/256 and where a ray stops by a little: on llvmpipe 5 to 10% of pixels
-// then differ by more than 4 steps. Each wrong picture below differs on more
-// than a fifth of them.
-constexpr int kChannelTolerance = 4;    // 8-bit steps per channel
-constexpr double kMaxBadFraction = 0.15; // of all pixels
-
-bool withinTolerance(const FrameDifference &difference)
-{
-    return difference.badFraction() <= kMaxBadFraction;
-}
-
 QString rendererName()
 {
     QOffscreenSurface surface;
@@ -97,8 +84,8 @@ void TestTerrainFrames::gpuFrameMatchesReference()
     QCOMPARE(actual.size(), size);
     const QImage expected = correctFrame(size, time);
 
-    const FrameDifference difference = compareFrames(actual, expected, kChannelTolerance);
-    if (!withinTolerance(difference)) {
+    const FrameDifference difference = compareFrames(actual, expected);
+    if (!difference.withinTolerance()) {
         const QString stem = QDir::current().filePath(
             QStringLiteral("terrain-%1x%2-t%3").arg(size.width()).arg(size.height()).arg(double(time)));
         actual.save(stem + QStringLiteral("-actual.png"));
@@ -149,8 +136,8 @@ void TestTerrainFrames::toleranceRejectsWrongPictures()
     for (const QSize size : {QSize(160, 90), QSize(97, 61)}) {
         for (const float time : {0.0f, 1000.0f}) {
             const FrameDifference difference =
-                compareFrames(variant(size, time), correctFrame(size, time), kChannelTolerance);
-            QVERIFY2(!withinTolerance(difference),
+                compareFrames(variant(size, time), correctFrame(size, time));
+            QVERIFY2(!difference.withinTolerance(),
                      qPrintable(QStringLiteral("%1x%2 at %3 passes as correct: %4")
                                     .arg(size.width()).arg(size.height()).arg(double(time))
                                     .arg(difference.describe())));

@@ -2,29 +2,16 @@
 // The terrain formulas' landmarks, checked on the C++ reference where the GPU
 // cannot show them on their own (camera, lift, shading of a given normal).
 #include "terrainreference.h"
+#include "vectest.h"
 
 #include <QTest>
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(Vec3)
-
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 const float kInvSqrt2 = 1.0f / std::sqrt(2.0f);
-
-QByteArray text(Vec3 v)
-{
-    return QByteArray::number(double(v.x), 'g', 7) + ", " + QByteArray::number(double(v.y), 'g', 7)
-        + ", " + QByteArray::number(double(v.z), 'g', 7);
-}
-
-bool near(Vec3 a, Vec3 b, float tolerance)
-{
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance
-        && std::fabs(a.z - b.z) <= tolerance;
-}
 
 float smoothWeight(float f)
 {

@@ -4,6 +4,7 @@
 // reference.
 #include "shaderprobe.h"
 #include "terrainreference.h"
+#include "vectest.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -26,18 +27,6 @@ Input point(Vec3 a, Vec3 b = {0.0f, 0.0f, 0.0f}, float w = 0.0f)
     return {QVector4D(a.x, a.y, a.z, w), QVector4D(b.x, b.y, b.z, 0.0f)};
 }
 
-QByteArray text(Vec3 v)
-{
-    return QByteArray::number(double(v.x), 'g', 7) + ", " + QByteArray::number(double(v.y), 'g', 7)
-        + ", " + QByteArray::number(double(v.z), 'g', 7);
-}
-
-bool near(Vec3 a, Vec3 b, float tolerance)
-{
-    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance
-        && std::fabs(a.z - b.z) <= tolerance;
-}
-
 // Distance between two hash values, which wrap around at 1.
 float hashDistance(float a, float b)
 {
@@ -46,8 +35,6 @@ float hashDistance(float a, float b)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Vec3)
 
 class TestTerrainShader : public QObject
 {
