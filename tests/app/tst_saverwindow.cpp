@@ -67,6 +67,7 @@ void TestSaverWindow::startSaver(SaverRun &run)
     QVERIFY2(window == screen, qPrintable(QStringLiteral("window %1 does not cover the screen %2")
                                               .arg(describe(window), describe(screen))));
     QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
+    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
 }
 
 void TestSaverWindow::endWithKey(SaverRun &run)
@@ -111,7 +112,7 @@ void TestSaverWindow::quitsOnKeyOrButton_data()
     QTest::newRow("side button") << QStringList{"click", "8"};
     // All of these reach the window in one batch, so it asks to quit
     // several times before its event loop ends.
-    QTest::newRow("several at once") << QStringList{"key", "a", "b", "Control_L", "click", "1", "click", "3"};
+    QTest::newRow("several at once") << QStringList{"key", "--delay", "0", "a", "b", "Control_L", "click", "1", "click", "3"};
 }
 
 void TestSaverWindow::quitsOnKeyOrButton()
@@ -143,9 +144,8 @@ void TestSaverWindow::quitsOnTwelfthMouseMove()
                                 .arg(kToleratedMoves)
                                 .arg(QString::fromLocal8Bit(run.output()))));
     }
-    // The twelfth and later moves each ask to quit; the loop ends once, with 0.
-    for (int move = kToleratedMoves + 1; move <= kToleratedMoves + 3 && run.isRunning(); ++move)
-        run.movePointerTo(moveTarget(move));
+    QVERIFY2(!run.movePointerTo(moveTarget(kToleratedMoves + 1)),
+             "the saver kept painting after the twelfth mouse move");
     QString failure;
     QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
 }

@@ -44,12 +44,16 @@ bool SaverRun::waitForWindows(int count, QString *failure)
                        .arg(m_windows.first());
         return false;
     }
-    // The first frame proves the program is past its start-up.
-    if (!waitForFrames()) {
-        *failure = QStringLiteral("window %1 painted no frames").arg(m_windows.first());
-        return false;
-    }
     return true;
+}
+
+bool SaverRun::waitForPainting(QString *failure)
+{
+    if (m_frames && waitForFrames())
+        return true;
+    *failure = QStringLiteral("window %1 shows no frames; %2")
+                   .arg(m_windows.value(0), describeState());
+    return false;
 }
 
 QRect SaverRun::geometryOf(const QString &window)

@@ -21,6 +21,9 @@ public:
     // Waits until the program shows `count` windows; sets failure if it does not.
     bool waitForWindows(int count, QString *failure);
     const QStringList &windows() const { return m_windows; }
+
+    // Waits until the program paints; sets failure if it does not.
+    bool waitForPainting(QString *failure);
     static QRect geometryOf(const QString &window);
 
     // Waits until one of the program's windows has the keyboard focus.

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "cursorprobe.h"
+#include "saverrun.h"
+#include "xephyrdisplay.h"
+#include "xtools.h"
+
+#include <QDeadlineTimer>
+#include <QScopedPointer>
+#include <QTest>
+
+constexpr int kToleratedMoves = 11;     // mouse-move events each window lets pass
+constexpr int kCursorTimeoutMs = 30000; // ms, for the pointer image to change
+const QList<QRect> kScreens{QRect(0, 0, 200, 150), QRect(200, 0, 200, 150)};
+const QPoint kParkedPointer(4, 4); // on the first screen; no move target lies here
+
+// The saver on two screens side by side, in a nested X server of its own.
+class TestSaverTwoScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensOneWindowPerScreen();
+    void countsMovesPerWindow_data();
+    void countsMovesPerWindow();
+
+private:
+    void startSaver(SaverRun &run);
+
+    QScopedPointer<XephyrDisplay> m_display;
+};
+
+// Distinct points inside one screen, so that every move is a real one.
+static QPoint moveTarget(int screen, int index)
+{
+    return kScreens.at(screen).topLeft() + QPoint(10 + 15 * index, 10 + 10 * index);
+}
+
+static QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+static bool waitForBlankCursor(CursorImage *image)
+{
+    QDeadlineTimer deadline(kCursorTimeoutMs);
+    for (;;) {
+        *image = currentCursorImage();
+        if (image->isBlank() || deadline.hasExpired())
+            return image->isBlank();
+        QTest::qWait(100);
+    }
+}
+
+void TestSaverTwoScreens::initTestCase()
+{
+    m_display.reset(new XephyrDisplay(kScreens));
+    QString failure;
+    QVERIFY2(m_display->waitUntilReady(&failure), qPrintable(failure));
+    // The program, xdotool and the probes all work on the nested server.
+    qputenv("DISPLAY", m_display->name().toLatin1());
+}
+
+void TestSaverTwoScreens::startSaver(SaverRun &run)
+{
+    QString failure;
+    QVERIFY2(run.waitForWindows(kScreens.size(), &failure), qPrintable(failure));
+    QStringList geometries;
+    for (const QString &window : run.windows())
+        geometries << describe(SaverRun::geometryOf(window));
+    for (const QRect &screen : kScreens) {
+        QVERIFY2(geometries.contains(describe(screen)),
+                 qPrintable(QStringLiteral("no window covers the screen %1; windows: %2")
+                                .arg(describe(screen), geometries.join(QStringLiteral(", ")))));
+    }
+    QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
+    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
+}
+
+void TestSaverTwoScreens::opensOneWindowPerScreen()
+{
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()),
+                     QString::number(kParkedPointer.y())}).exitCode == 0);
+    const CursorImage before = currentCursorImage();
+    QVERIFY2(before.valid && !before.isBlank(),
+             qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
+
+    SaverRun run({QStringLiteral("/s")});
+    startSaver(run);
+    if (QTest::currentTestFailed())
+        return;
+    for (int screen = 0; screen < kScreens.size(); ++screen) {
+        QVERIFY(run.movePointerTo(moveTarget(screen, 0)));
+        CursorImage over;
+        QVERIFY2(waitForBlankCursor(&over),
+                 qPrintable(QStringLiteral("pointer over the saver on screen %1: %2")
+                                .arg(screen + 1)
+                                .arg(over.describe())));
+    }
+    QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QString failure;
+    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+}
+
+void TestSaverTwoScreens::countsMovesPerWindow_data()
+{
+    QTest::addColumn<int>("lastScreen");
+
+    QTest::newRow("twelfth over the first screen") << 0;
+    QTest::newRow("twelfth over the second screen") << 1;
+}
+
+void TestSaverTwoScreens::countsMovesPerWindow()
+{
+    QFETCH(int, lastScreen);
+
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()),
+                     QString::number(kParkedPointer.y())}).exitCode == 0);
+    SaverRun run({QStringLiteral("/s")});
+    startSaver(run);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Twenty-two moves in all, but no window has seen a twelfth of its own.
+    for (int screen = 0; screen < kScreens.size(); ++screen) {
+        for (int move = 1; move <= kToleratedMoves; ++move) {
+            QVERIFY2(run.movePointerTo(moveTarget(screen, move)),
+                     qPrintable(QStringLiteral("the saver stopped after mouse move %1 over screen %2; "
+                                               "output: %3")
+                                    .arg(move)
+                                    .arg(screen + 1)
+                                    .arg(QString::fromLocal8Bit(run.output()))));
+        }
+    }
+    QVERIFY2(!run.movePointerTo(moveTarget(lastScreen, kToleratedMoves + 1)),
+             qPrintable(QStringLiteral("the saver kept painting after the twelfth move over screen %1")
+                            .arg(lastScreen + 1)));
+    QString failure;
+    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+}
+
+QTEST_GUILESS_MAIN(TestSaverTwoScreens)
+#include "tst_savertwoscreens.moc"
