@@ -4,12 +4,10 @@
 #include "xephyrdisplay.h"
 #include "xtools.h"
 
-#include <QDeadlineTimer>
 #include <QScopedPointer>
 #include <QTest>
 
 constexpr int kToleratedMoves = 11;     // mouse-move events each window lets pass
-constexpr int kCursorTimeoutMs = 30000; // ms, for the pointer image to change
 const QList<QRect> kScreens{QRect(0, 0, 200, 150), QRect(200, 0, 200, 150)};
 const QPoint kParkedPointer(4, 4); // on the first screen; no move target lies here
 
@@ -39,17 +37,6 @@ static QPoint moveTarget(int screen, int index)
 static QString describe(const QRect &rect)
 {
     return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-}
-
-static bool waitForBlankCursor(CursorImage *image)
-{
-    QDeadlineTimer deadline(kCursorTimeoutMs);
-    for (;;) {
-        *image = currentCursorImage();
-        if (image->isBlank() || deadline.hasExpired())
-            return image->isBlank();
-        QTest::qWait(100);
-    }
 }
 
 void TestSaverTwoScreens::initTestCase()
@@ -91,8 +78,8 @@ void TestSaverTwoScreens::opensOneWindowPerScreen()
         return;
     for (int screen = 0; screen < kScreens.size(); ++screen) {
         QVERIFY(run.movePointerTo(moveTarget(screen, 0)));
-        CursorImage over;
-        QVERIFY2(waitForBlankCursor(&over),
+        const CursorImage over = waitForBlankCursor();
+        QVERIFY2(over.isBlank(),
                  qPrintable(QStringLiteral("pointer over the saver on screen %1: %2")
                                 .arg(screen + 1)
                                 .arg(over.describe())));

@@ -4,12 +4,10 @@
 #include "xresetguard.h"
 #include "xtools.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 
-constexpr int kToleratedMoves = 11;     // mouse-move events the saver lets pass
-constexpr int kCursorTimeoutMs = 30000; // ms, for the pointer image to change
-const QPoint kParkedPointer(4, 4);      // no move target below lies here
+constexpr int kToleratedMoves = 11; // mouse-move events the saver lets pass
+const QPoint kParkedPointer(4, 4);  // no move target below lies here
 
 // The saver on one small screen, started as the screensaver host would and
 // ended by real X input.
@@ -158,7 +156,8 @@ void TestSaverWindow::wheelAloneDoesNotQuit()
         return;
 
     // 4 and 5 turn the wheel up and down, 6 and 7 tilt it sideways.
-    for (const QString button : {"4", "5", "4", "5", "6", "7"}) {
+    const QStringList wheelButtons{"4", "5", "4", "5", "6", "7"};
+    for (const QString &button : wheelButtons) {
         QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("click"), button}),
                  qPrintable(QStringLiteral("the saver stopped after wheel button %1").arg(button)));
     }
@@ -175,11 +174,7 @@ void TestSaverWindow::hidesPointerOverWindow()
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
-    CursorImage over;
-    QDeadlineTimer deadline(kCursorTimeoutMs);
-    do {
-        over = currentCursorImage();
-    } while (!over.isBlank() && !deadline.hasExpired() && (QTest::qWait(100), true));
+    const CursorImage over = waitForBlankCursor();
     QVERIFY2(over.isBlank(), qPrintable(QStringLiteral("pointer over the saver: ") + over.describe()));
     endWithKey(run);
 }

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cursorprobe.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+
+constexpr int kCursorTimeoutMs = 30000; // ms, for a new window's pointer to take effect
+constexpr int kPollMs = 100;            // ms, between looks at the pointer
 
 QString CursorImage::describe() const
 {
@@ -37,4 +43,15 @@ CursorImage currentCursorImage()
     }
     XCloseDisplay(display);
     return result;
+}
+
+CursorImage waitForBlankCursor()
+{
+    QDeadlineTimer deadline(kCursorTimeoutMs);
+    CursorImage image = currentCursorImage();
+    while (!image.isBlank() && !deadline.hasExpired()) {
+        QThread::msleep(kPollMs);
+        image = currentCursorImage();
+    }
+    return image;
 }

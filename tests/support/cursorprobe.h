@@ -16,3 +16,6 @@ struct CursorImage
 };
 
 CursorImage currentCursorImage();
+
+// Waits until the pointer image is blank; returns the last image seen.
+CursorImage waitForBlankCursor();
