@@ -4,6 +4,7 @@
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "runmode.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QList>
@@ -34,6 +35,10 @@ static int runPreview(QApplication &app, const QStringList &arguments)
 
     QScopedPointer<QtPreview> preview(new QtPreview(arguments.at(2)));
     preview->show();
+    // Showing gave up waiting for the host: quit() would be lost before the
+    // loop runs, so the code is returned here instead.
+    if (!preview->isEmbedded())
+        return terminationRequested() ? 0 : int(kExitNoHost);
     return app.exec();
 }
 
@@ -46,7 +51,9 @@ static int runSettings(QApplication &app)
 
 int main(int argc, char *argv[])
 {
+    catchTerminationSignals();
     QApplication app(argc, argv);
+    quitOnTerminationSignals();
     const QStringList arguments = QCoreApplication::arguments();
     QList<QSharedPointer<QtMain>> savers;
 

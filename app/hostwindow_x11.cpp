@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "hostwindow.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <ctime>
+
+constexpr long long kLargestWindowId = 0x1fffffff; // X resource ids have 29 bits
+
+// Questions about the host go over a connection of our own: an error comes
+// back in its reply there instead of reaching the toolkit's error handling.
+static xcb_connection_t *connection()
+{
+    static xcb_connection_t *const queries = [] {
+        xcb_connection_t *opened = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(opened)) {
+            xcb_disconnect(opened);
+            return static_cast<xcb_connection_t *>(nullptr);
+        }
+        return opened;
+    }();
+    return queries;
+}
+
+// Each client of the X server hands out ids from a range of its own.
+static bool sameClient(xcb_connection_t *queries, NativeWindow a, NativeWindow b)
+{
+    const NativeWindow clientBits = ~NativeWindow(xcb_get_setup(queries)->resource_id_mask);
+    return (a & clientBits) == (b & clientBits);
+}
+
+bool isHostHandleInRange(long long value)
+{
+    return value > 0 && value <= kLargestWindowId;
+}
+
+bool hostWindowExists(NativeWindow host, NativeWindow own)
+{
+    xcb_connection_t *queries = connection();
+    if (!queries || host == 0 || host > NativeWindow(kLargestWindowId))
+        return false;
+    if (own != 0 && sameClient(queries, host, own))
+        return false;
+
+    // Window attributes, not geometry: a geometry query succeeds on a pixmap.
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
+        queries, xcb_get_window_attributes(queries, xcb_window_t(host)), &error);
+    const bool exists = reply && !error;
+    std::free(reply);
+    std::free(error);
+    return exists;
+}
+
+static QWindow *ownWindow(NativeWindow id)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow *window : windows) {
+        if (window->handle() && window->winId() == WId(id))
+            return window;
+    }
+    return nullptr;
+}
+
+void makeChildOfHost(NativeWindow child, NativeWindow host)
+{
+    QWindow *window = ownWindow(child);
+    if (!window)
+        return;
+    // Reparenting through the toolkit keeps its idea of the window's place
+    // right. The foreign window stands for the host for the rest of the run;
+    // destroying it would leave the host's own window untouched anyway.
+    window->setParent(QWindow::fromWinId(WId(host)));
+}
+
+bool readHostClientSize(NativeWindow host, HostClientSize *size)
+{
+    xcb_connection_t *queries = connection();
+    if (!queries || host == 0 || host > NativeWindow(kLargestWindowId))
+        return false;
+
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_geometry_reply_t *reply =
+        xcb_get_geometry_reply(queries, xcb_get_geometry(queries, xcb_drawable_t(host)), &error);
+    const bool read = reply && !error;
+    if (read) {
+        // X geometry excludes the border: it is the client area.
+        size->width = reply->width;
+        size->height = reply->height;
+    }
+    std::free(reply);
+    std::free(error);
+    return read;
+}
+
+void sleepMilliseconds(int milliseconds)
+{
+    timespec duration{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    nanosleep(&duration, nullptr);
+}

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+#include "previewrun.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+constexpr int kEmbedTimeoutMs = 60000; // ms, start-up under llvmpipe on a busy machine
+constexpr int kPollMs = 50;            // ms, between looks at the X server
+
+PreviewRun::PreviewRun(const QStringList &arguments)
+    : m_process(arguments)
+{
+}
+
+PreviewRun::PreviewRun(const QString &handle)
+    : PreviewRun(QStringList{QStringLiteral("/p"), handle})
+{
+}
+
+QString PreviewRun::describe()
+{
+    QString state;
+    if (m_process.isRunning())
+        state = QStringLiteral("the program is running");
+    else if (m_process.crashed())
+        state = QStringLiteral("the program crashed or was killed");
+    else
+        state = QStringLiteral("the program ended with exit code %1").arg(m_process.exitCode());
+    return state + QStringLiteral("; output: [%1]").arg(QString::fromLocal8Bit(m_process.output()));
+}
+
+bool PreviewRun::waitForEmbedding(XWindowProbe &x, xcb_window_t host, QString *failure)
+{
+    QDeadlineTimer deadline(kEmbedTimeoutMs);
+    QList<xcb_window_t> children;
+    while (!deadline.hasExpired() && m_process.isRunning()) {
+        children = x.children(host);
+        for (xcb_window_t child : children) {
+            if (x.pidOf(child) == m_process.pid() && x.isViewable(child)) {
+                m_preview = child;
+                return true;
+            }
+        }
+        QThread::msleep(kPollMs);
+    }
+    m_process.process().waitForFinished(0);
+    *failure = QStringLiteral("host %1 shows no window of the program (%2 children); %3")
+                   .arg(host)
+                   .arg(children.size())
+                   .arg(describe());
+    return false;
+}
+
+bool PreviewRun::waitForExit(int expectedCode, int withinMs, QString *failure)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Wait longer than allowed, so that a slow end is measured, not just refused.
+    const bool ended = m_process.waitForExit(qMax(withinMs * 4, 30000));
+    m_exitWaitMs = waited.elapsed();
+    if (!ended || m_process.crashed() || m_process.exitCode() != expectedCode) {
+        *failure = QStringLiteral("expected exit code %1 within %2 ms; after %3 ms %4")
+                       .arg(expectedCode)
+                       .arg(withinMs)
+                       .arg(m_exitWaitMs)
+                       .arg(describe());
+        return false;
+    }
+    if (m_exitWaitMs > withinMs) {
+        *failure = QStringLiteral("the program took %1 ms to end, more than %2 ms").arg(m_exitWaitMs).arg(withinMs);
+        return false;
+    }
+    const QStringList errors = xErrorLines(m_process.output());
+    if (!errors.isEmpty()) {
+        *failure = QStringLiteral("X or GLX errors printed: %1").arg(errors.join(QLatin1String(" | ")));
+        return false;
+    }
+    return true;
+}
+
+QStringList xErrorLines(const QByteArray &output)
+{
+    static const char *const kMarks[] = {"XCB error", "X Error", "GLX", "BadWindow", "BadDrawable",
+                                         "BadMatch", "BadAccess", "BadValue"};
+    QStringList found;
+    for (const QByteArray &line : output.split('\n')) {
+        for (const char *mark : kMarks) {
+            if (line.contains(mark)) {
+                found.append(QString::fromLocal8Bit(line));
+                break;
+            }
+        }
+    }
+    return found;
+}

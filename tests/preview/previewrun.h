@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "corvaleprocess.h"
+#include "xwindowprobe.h"
+
+#include <QElapsedTimer>
+
+// The real program started in preview mode, watched from the X server.
+class PreviewRun
+{
+public:
+    explicit PreviewRun(const QStringList &arguments);
+    // Preview mode for this host handle.
+    explicit PreviewRun(const QString &handle);
+
+    CorvaleProcess &process() { return m_process; }
+    xcb_window_t preview() const { return m_preview; }
+
+    // Waits until the host shows a window of the program as its child.
+    bool waitForEmbedding(XWindowProbe &x, xcb_window_t host, QString *failure);
+
+    // Waits until the program has ended with `expectedCode`, at most withinMs
+    // from now. Also fails on X or GLX errors in its output.
+    bool waitForExit(int expectedCode, int withinMs, QString *failure);
+    // Milliseconds the last waitForExit() waited.
+    qint64 exitWaitMs() const { return m_exitWaitMs; }
+
+    QString describe();
+
+private:
+    CorvaleProcess m_process;
+    xcb_window_t m_preview = XCB_NONE;
+    qint64 m_exitWaitMs = -1;
+};
+
+// Lines of program output that report an X protocol or GLX error.
+QStringList xErrorLines(const QByteArray &output);
