@@ -34,11 +34,6 @@ static QPoint moveTarget(int screen, int index)
     return kScreens.at(screen).topLeft() + QPoint(10 + 15 * index, 10 + 10 * index);
 }
 
-static QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-}
-
 void TestSaverTwoScreens::initTestCase()
 {
     m_display.reset(new XephyrDisplay(kScreens));
@@ -54,11 +49,11 @@ void TestSaverTwoScreens::startSaver(SaverRun &run)
     QVERIFY2(run.waitForWindows(kScreens.size(), &failure), qPrintable(failure));
     QStringList geometries;
     for (const QString &window : run.windows())
-        geometries << describe(SaverRun::geometryOf(window));
+        geometries << describeRect(SaverRun::geometryOf(window));
     for (const QRect &screen : kScreens) {
-        QVERIFY2(geometries.contains(describe(screen)),
+        QVERIFY2(geometries.contains(describeRect(screen)),
                  qPrintable(QStringLiteral("no window covers the screen %1; windows: %2")
-                                .arg(describe(screen), geometries.join(QStringLiteral(", ")))));
+                                .arg(describeRect(screen), geometries.join(QStringLiteral(", ")))));
     }
     QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
     QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));

@@ -46,11 +46,6 @@ static QPoint moveTarget(int index)
     return QPoint(20 + 20 * index, 30 + 10 * index);
 }
 
-static QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-}
-
 void TestSaverWindow::initTestCase()
 {
     QVERIFY2(m_resetGuard.isConnected(), "cannot connect to the test's X display");
@@ -63,7 +58,7 @@ void TestSaverWindow::startSaver(SaverRun &run)
     const QRect screen = screenGeometry();
     const QRect window = SaverRun::geometryOf(run.windows().first());
     QVERIFY2(window == screen, qPrintable(QStringLiteral("window %1 does not cover the screen %2")
-                                              .arg(describe(window), describe(screen))));
+                                              .arg(describeRect(window), describeRect(screen))));
     QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
     QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
 }
@@ -108,8 +103,8 @@ void TestSaverWindow::quitsOnKeyOrButton_data()
     QTest::newRow("middle button") << QStringList{"click", "2"};
     QTest::newRow("right button") << QStringList{"click", "3"};
     QTest::newRow("side button") << QStringList{"click", "8"};
-    // All of these reach the window in one batch, so it asks to quit
-    // several times before its event loop ends.
+    // Sent in one burst: the window asks to quit again for every input
+    // that arrives before its event loop has ended.
     QTest::newRow("several at once") << QStringList{"key", "--delay", "0", "a", "b", "Control_L", "click", "1", "click", "3"};
 }
 

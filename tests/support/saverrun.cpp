@@ -12,6 +12,11 @@ constexpr int kFrameTimeoutMs = 30000;  // ms, for the frames after one input
 constexpr int kFramesAfterInput = 3;    // the first may have begun before the input
 constexpr int kPollMs = 100;            // ms, between looks at the program
 
+QString describeRect(const QRect &rect)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
 SaverRun::SaverRun(const QStringList &arguments)
     : m_process(arguments)
 {
@@ -110,7 +115,7 @@ bool SaverRun::movePointerTo(const QPoint &position)
 {
     // --sync returns once the server has moved the pointer.
     return sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                 QString::number(position.x()), QString::number(position.y())});
+                                 QString::number(position.x()), QString::number(position.y())});
 }
 
 bool SaverRun::waitForFrames()

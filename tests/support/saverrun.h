@@ -9,6 +9,9 @@
 #include <QScopedPointer>
 #include <QStringList>
 
+// A rectangle as X tools write it, "WxH+X+Y".
+QString describeRect(const QRect &rect);
+
 // The real program in saver mode on the test's display, driven with real X
 // input. Input is sent one event at a time and each is waited for until the
 // program has painted a few frames since, so that none is merged with the
