@@ -7,9 +7,9 @@
 #include <QScopedPointer>
 #include <QTest>
 
-constexpr int kToleratedMoves = 11;     // mouse-move events each window lets pass
+constexpr int kToleratedMoves = 11; // mouse-move events each window lets pass
 const QList<QRect> kScreens{QRect(0, 0, 200, 150), QRect(200, 0, 200, 150)};
-const QPoint kParkedPointer(4, 4); // on the first screen; no move target lies here
+const QPoint kParkedPointer(4, 4);  // on the first screen; no move target lies here
 
 // The saver on two screens side by side, in a nested X server of its own.
 class TestSaverTwoScreens : public QObject
