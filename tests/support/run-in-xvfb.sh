@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one command on a private virtual X server with Mesa's software OpenGL,
 # then stops the server. -displayfd picks a free display without races, so
-# tests may run side by side.
+# tests may run side by side. -noreset: a server that resets when its last
+# client leaves drops a program that connects during the reset.
 set -euo pipefail
 
 screen="${CORVALE_TEST_SCREEN:-320x240x24}"
@@ -17,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 if ! read -r -t 60 number <"$dir/display"; then
   echo "Xvfb did not start:" >&2
