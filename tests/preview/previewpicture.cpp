@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "previewpicture.h"
 
+#include "xwindowprobe.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
+#include <QThread>
 
 constexpr int kSkyBlueOverRed = 30;   // the sky is a clear blue, not a grey
 constexpr int kSkyBlueMinimum = 100;  // nor a dark one
 constexpr int kDistinctColours = 60;  // channel spread of a picture that is not one flat fill
+constexpr int kPictureTimeoutMs = 60000; // ms, first frames under llvmpipe on a busy machine
+constexpr int kPollMs = 50;              // ms, between looks at the screen
 
-QString PreviewPicture::fault(const QImage &picture, QRgb hostColour)
+QString PreviewPicture::fault(const QImage &picture, std::optional<QRgb> hostColour)
 {
     if (picture.isNull())
         return QStringLiteral("no picture could be read from the screen");
@@ -19,7 +25,7 @@ QString PreviewPicture::fault(const QImage &picture, QRgb hostColour)
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            if ((pixel & 0xffffff) == (hostColour & 0xffffff))
+            if (hostColour && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) == qRgb(qRed(*hostColour), qGreen(*hostColour), qBlue(*hostColour)))
                 ++hostPixels;
             lowest = qMin(lowest, qMin(qRed(pixel), qMin(qGreen(pixel), qBlue(pixel))));
             highest = qMax(highest, qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))));
@@ -42,6 +48,23 @@ QString PreviewPicture::fault(const QImage &picture, QRgb hostColour)
     if (b < r + kSkyBlueOverRed || b < g || b < kSkyBlueMinimum)
         return QStringLiteral("the top row averages rgb(%1, %2, %3), not sky blue").arg(r).arg(g).arg(b);
     return {};
+}
+
+bool PreviewPicture::waitFor(XWindowProbe &x, const QRect &area, std::optional<QRgb> hostColour,
+                             const QString &name, QString *failure)
+{
+    QDeadlineTimer deadline(kPictureTimeoutMs);
+    QImage picture;
+    QString problem;
+    while (!deadline.hasExpired()) {
+        picture = x.grab(area);
+        problem = fault(picture, hostColour);
+        if (problem.isEmpty())
+            return true;
+        QThread::msleep(kPollMs);
+    }
+    *failure = QStringLiteral("%1 (picture saved to %2)").arg(problem, save(picture, name));
+    return false;
 }
 
 QString PreviewPicture::save(const QImage &picture, const QString &name)

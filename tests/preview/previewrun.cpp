@@ -29,24 +29,34 @@ QString PreviewRun::describe()
     return state + QStringLiteral("; output: [%1]").arg(QString::fromLocal8Bit(m_process.output()));
 }
 
+bool PreviewRun::waitForWindowMade(XWindowProbe &x, QString *failure)
+{
+    QDeadlineTimer deadline(kEmbedTimeoutMs);
+    while (!deadline.hasExpired() && m_process.isRunning()) {
+        for (xcb_window_t window : x.children(x.root())) {
+            if (x.pidOf(window) == m_process.pid())
+                return true;
+        }
+        QThread::msleep(kPollMs);
+    }
+    m_process.process().waitForFinished(0);
+    *failure = QStringLiteral("the program made no window; ") + describe();
+    return false;
+}
+
 bool PreviewRun::waitForEmbedding(XWindowProbe &x, xcb_window_t host, QString *failure)
 {
     QDeadlineTimer deadline(kEmbedTimeoutMs);
-    QList<xcb_window_t> children;
     while (!deadline.hasExpired() && m_process.isRunning()) {
-        children = x.children(host);
-        for (xcb_window_t child : children) {
-            if (x.pidOf(child) == m_process.pid() && x.isViewable(child)) {
-                m_preview = child;
-                return true;
-            }
-        }
+        m_preview = x.viewableChildOf(host, m_process.pid());
+        if (m_preview != XCB_NONE)
+            return true;
         QThread::msleep(kPollMs);
     }
     m_process.process().waitForFinished(0);
     *failure = QStringLiteral("host %1 shows no window of the program (%2 children); %3")
                    .arg(host)
-                   .arg(children.size())
+                   .arg(x.children(host).size())
                    .arg(describe());
     return false;
 }

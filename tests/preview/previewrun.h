@@ -17,6 +17,10 @@ public:
     CorvaleProcess &process() { return m_process; }
     xcb_window_t preview() const { return m_preview; }
 
+    // Waits until the program has made a window, shown or not: past its
+    // construction, it now waits for its host if there is none yet.
+    bool waitForWindowMade(XWindowProbe &x, QString *failure);
+
     // Waits until the host shows a window of the program as its child.
     bool waitForEmbedding(XWindowProbe &x, xcb_window_t host, QString *failure);
 

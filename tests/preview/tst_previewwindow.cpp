@@ -6,18 +6,14 @@
 #include "xtools.h"
 #include "xwindowprobe.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
-#include <QThread>
 
 #include <cmath>
 
-constexpr int kPictureTimeoutMs = 60000; // ms, first frames under llvmpipe on a busy machine
 constexpr int kEndWithinMs = 1000;       // ms, from the host's end to the program's
 constexpr int kRepeatedRuns = 10;        // the end must come every time, not just mostly
 constexpr int kFramesAfterInput = 3;     // the first may have begun before the input
 constexpr int kFrameTimeoutMs = 30000;   // ms, for those frames
-constexpr int kPollMs = 50;              // ms, between looks at the screen
 const QRect kHostGeometry(30, 40, 200, 150);
 
 // The preview embedded into a host window of another process, on a small
@@ -56,18 +52,7 @@ void TestPreviewWindow::initTestCase()
 
 bool TestPreviewWindow::waitForPicture(HostHelper &host, const QString &name, QString *failure)
 {
-    QDeadlineTimer deadline(kPictureTimeoutMs);
-    QImage picture;
-    QString fault;
-    while (!deadline.hasExpired()) {
-        picture = m_x.grab(host.geometry());
-        fault = PreviewPicture::fault(picture, HostHelper::kBackground);
-        if (fault.isEmpty())
-            return true;
-        QThread::msleep(kPollMs);
-    }
-    *failure = QStringLiteral("%1 (picture saved to %2)").arg(fault, PreviewPicture::save(picture, name));
-    return false;
+    return PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, name, failure);
 }
 
 bool TestPreviewWindow::sendAndWaitForFrames(PreviewRun &run, FrameWatch &frames, const QStringList &input,
@@ -228,19 +213,11 @@ void TestPreviewWindow::embedsIntoHostThatAppearsLater()
     m_x.takeTopLevelMaps();
     PreviewRun run(host.handle());
 
-    // The program has made its window: it now waits for the host.
-    QDeadlineTimer deadline(kPictureTimeoutMs);
-    bool waiting = false;
-    while (!waiting && !deadline.hasExpired() && run.process().isRunning()) {
-        for (xcb_window_t window : m_x.children(m_x.root()))
-            waiting = waiting || m_x.pidOf(window) == run.process().pid();
-        QThread::msleep(kPollMs);
-    }
-    QVERIFY2(waiting, qPrintable(QStringLiteral("the program made no window; ") + run.describe()));
+    QString failure;
+    QVERIFY2(run.waitForWindowMade(m_x, &failure), qPrintable(failure));
     QVERIFY2(m_x.takeTopLevelMaps().isEmpty(), "the preview showed itself before its host existed");
 
     QVERIFY(host.create());
-    QString failure;
     QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
     const QRect placed = m_x.geometry(run.preview());
     QCOMPARE(placed, QRect(QPoint(0, 0), kHostGeometry.size()));

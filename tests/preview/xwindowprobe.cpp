@@ -64,6 +64,15 @@ QList<xcb_window_t> XWindowProbe::children(xcb_window_t window)
     return found;
 }
 
+xcb_window_t XWindowProbe::viewableChildOf(xcb_window_t parent, qint64 pid)
+{
+    for (xcb_window_t child : children(parent)) {
+        if (pidOf(child) == pid && isViewable(child))
+            return child;
+    }
+    return XCB_NONE;
+}
+
 QRect XWindowProbe::geometry(xcb_window_t window)
 {
     auto geometry = reply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));

@@ -27,6 +27,8 @@ public:
     QList<xcb_window_t> children(xcb_window_t window);
     // Position inside the parent and size; null when the window does not exist.
     QRect geometry(xcb_window_t window);
+    // A viewable child window of `parent` that belongs to process `pid`; XCB_NONE if there is none.
+    xcb_window_t viewableChildOf(xcb_window_t parent, qint64 pid);
     // The process a window belongs to, as its toolkit announced it; 0 if unknown.
     qint64 pidOf(xcb_window_t window);
 

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: MIT
+#include "corvaleprocess.h"
+#include "hosthelper.h"
+#include "hostprocesses.h"
+#include "previewpicture.h"
+#include "xtools.h"
+#include "xwindowprobe.h"
+
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <unistd.h>
+
+constexpr uid_t kUnprivileged = 65534;  // nobody: XScreenSaver runs no display program as root
+constexpr int kStartTimeoutMs = 60000;  // ms, for the daemon and the program on a busy machine
+constexpr int kGoneWithinMs = 1000;     // ms, from the host's word to the program's end
+constexpr int kPollMs = 20;             // ms, between looks at the program
+const QRect kHostGeometry(20, 20, 160, 120);
+
+// The shipped integration files, used as they stand by the Linux
+// screensaver hosts that hand their display programs a window id.
+class TestLinuxHosts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void xscreensaverRunsPreviewUntilDeactivated();
+    void xsecurelockSaverEmbedsAndEndsOnSigterm();
+
+private:
+    // A folder to put first on PATH, holding the program under its installed name.
+    static QString installedProgramFolder(const QString &parent);
+
+    QTemporaryDir m_folder;
+    XWindowProbe m_x;
+};
+
+static QByteArray shippedFile(const char *path)
+{
+    QFile file(QStringLiteral(CORVALE_SOURCE_DIR "/packaging/linux/") + QLatin1String(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The daemon ends with the test, whatever happens in between.
+struct Daemon
+{
+    QProcess process;
+    QString logFile;
+
+    QString log()
+    {
+        QFile file(logFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    ~Daemon()
+    {
+        runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-exit")});
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(10000);
+    }
+};
+
+void TestLinuxHosts::initTestCase()
+{
+    QVERIFY2(m_x.isValid(), "cannot connect to the test's X server");
+    QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
+    QVERIFY(m_folder.isValid());
+}
+
+QString TestLinuxHosts::installedProgramFolder(const QString &parent)
+{
+    const QString folder = parent + QStringLiteral("/bin");
+    QDir().mkpath(folder);
+    QFile::link(corvaleExecutable(), folder + QStringLiteral("/Corvale.scr"));
+    return folder;
+}
+
+static void giveTo(const QString &root, uid_t user)
+{
+    if (::lchown(QFile::encodeName(root).constData(), user, user) != 0)
+        return;
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        [[maybe_unused]] const int ignored = ::lchown(QFile::encodeName(entries.next()).constData(), user, user);
+}
+
+void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
+{
+    const QString xscreensaver = QStandardPaths::findExecutable(QStringLiteral("xscreensaver"));
+    QVERIFY2(!xscreensaver.isEmpty(), "xscreensaver is not installed; scripts/setup.sh installs it");
+    const QByteArray programLine = shippedFile("xscreensaver/program-line");
+    QVERIFY2(programLine.contains("Corvale.scr"), "the shipped XScreenSaver program line is missing");
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QFile settings(home.filePath(QStringLiteral(".xscreensaver")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
+                   "timeout: 0:30:00\nprograms: \\\n" + programLine);
+    settings.close();
+    QDir(home.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("PATH"), installedProgramFolder(home.path()) + QStringLiteral(":/usr/bin:/bin"));
+    Daemon daemon;
+    daemon.process.setProcessEnvironment(environment);
+    daemon.process.setProcessChannelMode(QProcess::MergedChannels);
+    daemon.logFile = m_folder.filePath(QStringLiteral("xscreensaver.log"));
+    daemon.process.setStandardOutputFile(daemon.logFile);
+    if (::geteuid() == 0) {
+        giveTo(home.path(), kUnprivileged);
+        const QString user = QString::number(kUnprivileged);
+        daemon.process.start(QStringLiteral("setpriv"), {"--reuid=" + user, "--regid=" + user, "--clear-groups",
+                                                         xscreensaver, "-verbose"});
+    } else {
+        daemon.process.start(xscreensaver, {"-verbose"});
+    }
+    QVERIFY2(daemon.process.waitForStarted(kStartTimeoutMs), qPrintable(daemon.process.errorString()));
+
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-time")}).exitCode != 0) {
+        QVERIFY2(!deadline.hasExpired() && daemon.process.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("the XScreenSaver daemon did not come up: ") + daemon.log()));
+        QThread::msleep(kPollMs);
+    }
+    QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-activate")}).exitCode, 0);
+
+    QList<qint64> programs;
+    while ((programs = processesOnThisDisplay(corvaleExecutable())).isEmpty()) {
+        QVERIFY2(!deadline.hasExpired(), qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon.log()));
+        QThread::msleep(kPollMs);
+    }
+    QCOMPARE(programs.size(), 1);
+    const qint64 program = programs.first();
+    const QStringList arguments = argumentsOf(program);
+    QVERIFY2(arguments.size() == 3 && arguments.at(1) == QLatin1String("/p"),
+             qPrintable(QStringLiteral("started as: ") + arguments.join(QLatin1Char(' '))));
+
+    // Inside the window XScreenSaver made for it, and filling the screen with the landscape.
+    const xcb_window_t saverWindow = arguments.at(2).toUInt();
+    while (m_x.viewableChildOf(saverWindow, program) == XCB_NONE) {
+        QVERIFY2(!deadline.hasExpired() && !hasEnded(program),
+                 qPrintable(QStringLiteral("no window of the program inside XScreenSaver's: ") + daemon.log()));
+        QThread::msleep(kPollMs);
+    }
+    QString failure;
+    QVERIFY2(PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"),
+                                     &failure),
+             qPrintable(failure));
+
+    QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
+    QElapsedTimer sinceDeactivation;
+    sinceDeactivation.start();
+    while (!hasEnded(program) && sinceDeactivation.elapsed() < 10 * kGoneWithinMs)
+        QThread::msleep(kPollMs);
+    const qint64 tookMs = sinceDeactivation.elapsed();
+    qInfo("program gone %lld ms after deactivation", tookMs);
+    QVERIFY2(hasEnded(program) && tookMs <= kGoneWithinMs,
+             qPrintable(QStringLiteral("the program was still there %1 ms after deactivation").arg(tookMs)));
+}
+
+void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
+{
+    HostHelper host(kHostGeometry);
+    QVERIFY2(host.window() != 0, "the host helper did not start");
+
+    // xsecurelock names its window in hexadecimal.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x%1").arg(host.window(), 0, 16));
+    environment.insert(QStringLiteral("PATH"), installedProgramFolder(m_folder.path()) + QLatin1Char(':') + environment.value("PATH"));
+    QProcess saver;
+    saver.setProcessEnvironment(environment);
+    saver.setProcessChannelMode(QProcess::MergedChannels);
+    saver.start(QStringLiteral(CORVALE_SOURCE_DIR "/packaging/linux/xsecurelock/saver_corvale"), QStringList());
+    QVERIFY2(saver.waitForStarted(kStartTimeoutMs), qPrintable(saver.errorString()));
+
+    // The script hands its process over to the program.
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    while (m_x.viewableChildOf(host.window(), saver.processId()) == XCB_NONE) {
+        QVERIFY2(!deadline.hasExpired() && saver.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("no window of the program in the host: ") + saver.readAll()));
+        QThread::msleep(kPollMs);
+    }
+    QString failure;
+    QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"),
+                                     &failure),
+             qPrintable(failure));
+
+    saver.terminate();
+    QVERIFY2(saver.waitForFinished(kStartTimeoutMs), "the program did not end on SIGTERM");
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(saver.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLinuxHosts)
+#include "tst_linuxhosts.moc"

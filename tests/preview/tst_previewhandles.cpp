@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "exitcodes.h"
+#include "hosthelper.h"
+#include "previewrun.h"
+#include "xwindowprobe.h"
+
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QThread>
+
+constexpr int kAtOnceMs = 4000;          // ms, start-up and end without any wait for a host
+constexpr int kGiveUpWithinMs = 30000;   // ms, the bounded wait for a host, with room for a busy machine
+constexpr int kWaitsAtLeastMs = 2000;    // ms, a slow host still gets a few seconds
+constexpr int kEndWithinMs = 1000;       // ms, from the host's end to the program's
+constexpr int kWindowTimeoutMs = 60000;  // ms, for the program to make its window on a busy machine
+constexpr int kPollMs = 50;              // ms, between looks at the X server
+constexpr qint64 kWindowIdRange = qint64(1) << 29; // X window ids have 29 bits
+const QRect kHostGeometry(10, 10, 80, 60);
+
+// Handles that name no host: the program must end with its documented exit
+// code, without showing anything, and never wait for a handle that cannot
+// name a window.
+class TestPreviewHandles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void endsAtOnceWithoutUsableHandle_data();
+    void endsAtOnceWithoutUsableHandle();
+    void neverNarrowsIntoExistingWindow_data();
+    void neverNarrowsIntoExistingWindow();
+    void givesUpWaitingForAbsentHost();
+    void staleHandleOfOwnWindowIsNoHost();
+
+private:
+    void expectNothingShown(PreviewRun &run);
+
+    XWindowProbe m_x;
+};
+
+void TestPreviewHandles::initTestCase()
+{
+    QVERIFY2(m_x.isValid(), "cannot connect to the test's X server");
+    QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
+}
+
+void TestPreviewHandles::expectNothingShown(PreviewRun &run)
+{
+    const QList<xcb_window_t> mapped = m_x.takeTopLevelMaps();
+    QVERIFY2(mapped.isEmpty(), qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2")
+                                              .arg(mapped.size())
+                                              .arg(run.describe())));
+}
+
+void TestPreviewHandles::endsAtOnceWithoutUsableHandle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("missing handle") << QStringList{"/p"} << int(kExitMissingHandle);
+    QTest::newRow("handle joined to /p") << QStringList{"/p123"} << int(kExitMissingHandle);
+    QTest::newRow("zero") << QStringList{"/p", "0"} << int(kExitNoHost);
+    QTest::newRow("negative") << QStringList{"/p", "-5"} << int(kExitNoHost);
+    QTest::newRow("not a number") << QStringList{"/p", "abc"} << int(kExitNoHost);
+    QTest::newRow("number with trailing text") << QStringList{"/p", "123abc"} << int(kExitNoHost);
+    QTest::newRow("empty") << QStringList{"/p", ""} << int(kExitNoHost);
+    QTest::newRow("hexadecimal") << QStringList{"/p", "0x200000"} << int(kExitNoHost);
+    QTest::newRow("beyond 29 bits") << QStringList{"/p", QString::number(kWindowIdRange)} << int(kExitNoHost);
+    QTest::newRow("beyond 32 bits") << QStringList{"/p", "4294967296"} << int(kExitNoHost);
+    QTest::newRow("beyond 64 bits") << QStringList{"/p", "99999999999999999999"} << int(kExitNoHost);
+}
+
+void TestPreviewHandles::endsAtOnceWithoutUsableHandle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    m_x.takeTopLevelMaps();
+    PreviewRun run(arguments);
+    QString failure;
+    QVERIFY2(run.waitForExit(exitCode, kAtOnceMs, &failure), qPrintable(failure));
+    expectNothingShown(run);
+}
+
+void TestPreviewHandles::neverNarrowsIntoExistingWindow_data()
+{
+    QTest::addColumn<qint64>("offset");
+
+    // Each of these, cut to 29 or 32 bits or reinterpreted, would be the host.
+    QTest::newRow("plus 2^29") << kWindowIdRange;
+    QTest::newRow("plus 2^32") << (qint64(1) << 32);
+    QTest::newRow("minus 2^32") << -(qint64(1) << 32);
+    QTest::newRow("plus 2^63 - 2^32") << (std::numeric_limits<qint64>::max() - (qint64(1) << 32) + 1);
+}
+
+void TestPreviewHandles::neverNarrowsIntoExistingWindow()
+{
+    QFETCH(qint64, offset);
+
+    HostHelper host(kHostGeometry);
+    QVERIFY2(host.window() != 0, "the host helper did not start");
+    m_x.takeTopLevelMaps();
+    PreviewRun run(QString::number(qint64(host.window()) + offset));
+    QString failure;
+    QVERIFY2(run.waitForExit(kExitNoHost, kAtOnceMs, &failure), qPrintable(failure));
+    QVERIFY2(m_x.children(host.window()).isEmpty(), "the program embedded into the host all the same");
+    expectNothingShown(run);
+}
+
+void TestPreviewHandles::givesUpWaitingForAbsentHost()
+{
+    // A real id of the helper's, for a window that is never made.
+    HostHelper host(kHostGeometry, HostHelper::CreateLater);
+    QVERIFY2(host.window() != 0, "the host helper did not start");
+    m_x.takeTopLevelMaps();
+    PreviewRun run(host.handle());
+    QString failure;
+    QVERIFY2(run.waitForExit(kExitNoHost, kGiveUpWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run.exitWaitMs() >= kWaitsAtLeastMs,
+             qPrintable(QStringLiteral("gave up after %1 ms without waiting for the host").arg(run.exitWaitMs())));
+    expectNothingShown(run);
+}
+
+// The X server hands the id range of a client that has gone to the next
+// client that connects: a host's stale handle may then name a window of the
+// program itself. Provoked here on purpose, with the program's own preview
+// window as the stale handle.
+void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
+{
+    const quint32 clientBits = m_x.clientBits();
+
+    // Where in its client's id range the program puts its preview window.
+    quint32 previewOffset = 0;
+    {
+        HostHelper host(kHostGeometry);
+        PreviewRun run(host.handle());
+        QString failure;
+        QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
+        previewOffset = run.preview() & ~clientBits;
+        QVERIFY(host.destroy());
+        QVERIFY2(run.waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+    }
+
+    // A host that reserved its window id and went away; its client's range is free again.
+    quint32 staleHandle = 0;
+    {
+        HostHelper gone(kHostGeometry, HostHelper::CreateLater);
+        QVERIFY2(gone.window() != 0, "the host helper did not start");
+        staleHandle = (gone.window() & clientBits) | previewOffset;
+        QVERIFY(gone.close());
+    }
+
+    m_x.takeTopLevelMaps();
+    PreviewRun run(QString::number(staleHandle));
+    QDeadlineTimer deadline(kWindowTimeoutMs);
+    while (!m_x.exists(staleHandle) && run.process().isRunning() && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
+    QVERIFY2(m_x.pidOf(staleHandle) == run.process().pid(),
+             qPrintable(QStringLiteral("the X server did not give the stale handle %1 to the program's window; %2")
+                            .arg(staleHandle)
+                            .arg(run.describe())));
+
+    QString failure;
+    QVERIFY2(run.waitForExit(kExitNoHost, kGiveUpWithinMs, &failure), qPrintable(failure));
+    expectNothingShown(run);
+}
+
+QTEST_GUILESS_MAIN(TestPreviewHandles)
+#include "tst_previewhandles.moc"
