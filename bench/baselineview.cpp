@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "baselineview.h"
+
+#include <QCoreApplication>
+
+constexpr int kRepaintMs = 25;         // ms, the same coarse timer as the saver
+constexpr float kTimeScale = 0.0005f;  // animation units per millisecond
+
+BaselineView::BaselineView(QWidget *parent)
+    : QOpenGLWidget(parent)
+{
+    setCursor(Qt::BlankCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    m_clock.start();
+}
+
+void BaselineView::initializeGL()
+{
+    initializeOpenGLFunctions();
+    m_program.addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vertex.glsl"));
+    m_program.addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/fragment.glsl"));
+    m_program.link();
+    startTimer(kRepaintMs, Qt::CoarseTimer);
+}
+
+void BaselineView::paintGL()
+{
+    const QSize framebuffer = size() * devicePixelRatioF();
+    m_program.bind();
+    m_program.setUniformValue("iWidth", GLfloat(framebuffer.width()));
+    m_program.setUniformValue("iHeight", GLfloat(framebuffer.height()));
+    m_program.setUniformValue("iTime", GLfloat(m_clock.elapsed()) * kTimeScale);
+    // The matrices are the identity, so this covers the whole view.
+    glRectf(-1.0f, -1.0f, 1.0f, 1.0f);
+}
+
+void BaselineView::timerEvent(QTimerEvent *)
+{
+    update();
+}
+
+void BaselineView::keyPressEvent(QKeyEvent *)
+{
+    QCoreApplication::quit();
+}
+
+void BaselineView::mousePressEvent(QMouseEvent *)
+{
+    QCoreApplication::quit();
+}

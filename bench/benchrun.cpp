@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#include "benchrun.h"
+
+#include "benchclock.h"
+#include "screenwatch.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+constexpr qint64 kFirstFrameTimeoutNs = 60'000'000'000; // a busy machine compiles slowly
+constexpr qint64 kFocusTimeoutNs = 10'000'000'000;
+constexpr qint64 kExitTimeoutNs = 10'000'000'000;
+constexpr qint64 kFocusPollNs = 5'000'000;
+
+// User plus system time of the whole process (every thread), in milliseconds.
+static double processCpuMs(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE *file = std::fopen(path, "r");
+    if (!file)
+        return -1;
+    char text[1024] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = 0;
+    // The command name may hold spaces and parentheses; the fields follow the last ')'.
+    const char *fields = std::strrchr(text, ')');
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    if (!fields
+        || std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return -1;
+    return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+BenchRun::BenchRun(ScreenWatch &watch, const QString &program, const QStringList &arguments)
+    : m_watch(watch)
+    , m_program(program)
+    , m_arguments(arguments)
+{
+}
+
+bool BenchRun::pumpUntil(qint64 deadlineNs, int pidFd)
+{
+    for (;;) {
+        m_watch.readEvents();
+        const qint64 left = deadlineNs - monotonicNs();
+        if (left <= 0)
+            return false;
+        pollfd fds[2] = {{m_watch.connectionFd(), POLLIN, 0}, {pidFd, POLLIN, 0}};
+        poll(fds, 2, int(qMax<qint64>(1, left / 1'000'000)));
+        if (fds[1].revents & POLLIN) {
+            m_watch.readEvents();
+            return true;
+        }
+    }
+}
+
+template<typename Done>
+bool BenchRun::pumpUntilDone(qint64 timeoutNs, int pidFd, Done done)
+{
+    const qint64 deadline = monotonicNs() + timeoutNs;
+    while (!done()) {
+        const qint64 now = monotonicNs();
+        if (now >= deadline || pumpUntil(qMin(deadline, now + kFocusPollNs), pidFd))
+            return done();
+    }
+    return true;
+}
+
+RunResult BenchRun::run(int settleMs, int holdMs)
+{
+    RunResult result;
+    m_watch.reset();
+
+    std::vector<QByteArray> strings{m_program.toLocal8Bit()};
+    for (const QString &argument : m_arguments)
+        strings.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+
+    const qint64 started = monotonicNs();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        result.failure = QStringLiteral("could not start %1").arg(m_program);
+        return result;
+    }
+    const int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
+
+    auto fail = [&](const QString &failure) {
+        result.failure = failure;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        close(pidFd);
+        return result;
+    };
+
+    const auto &frames = m_watch.frameTimes();
+    if (!pumpUntilDone(kFirstFrameTimeoutNs, pidFd, [&] { return !frames.empty(); }))
+        return fail(QStringLiteral("no frame was presented"));
+    result.startupMs = double(frames.front() - started) / kNsPerMs;
+
+    if (pumpUntil(monotonicNs() + qint64(settleMs) * 1'000'000, pidFd))
+        return fail(QStringLiteral("ended on its own while settling"));
+
+    const size_t firstHeld = frames.size();
+    const double cpuBefore = processCpuMs(pid);
+    const qint64 holdStart = monotonicNs();
+    if (pumpUntil(holdStart + qint64(holdMs) * 1'000'000, pidFd))
+        return fail(QStringLiteral("ended on its own while held"));
+    const double cpuAfter = processCpuMs(pid);
+    result.heldMs = double(monotonicNs() - holdStart) / kNsPerMs;
+    result.cpuMs = cpuAfter - cpuBefore;
+    result.frames = int(frames.size() - firstHeld);
+    for (size_t i = firstHeld + 1; i < frames.size(); ++i)
+        result.intervalsMs.push_back(double(frames[i] - frames[i - 1]) / kNsPerMs);
+
+    if (!pumpUntilDone(kFocusTimeoutNs, pidFd, [&] { return m_watch.watchedWindowHasFocus(); }))
+        return fail(QStringLiteral("no window of it took the keyboard focus"));
+    const qint64 pressed = m_watch.pressKey();
+    if (!pumpUntil(pressed + kExitTimeoutNs, pidFd))
+        return fail(QStringLiteral("did not end on a key press"));
+    result.exitMs = double(monotonicNs() - pressed) / kNsPerMs;
+
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    close(pidFd);
+    result.peakResidentKb = double(usage.ru_maxrss);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.failure = QStringLiteral("ended with status %1").arg(status);
+    return result;
+}

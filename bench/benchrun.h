@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class ScreenWatch;
+
+// What one run of a saver program showed from outside.
+struct RunResult
+{
+    QString failure;            // empty when every step was seen
+    double startupMs = 0;       // process start to the first frame presented
+    int frames = 0;             // frames presented in the held window
+    double heldMs = 0;          // length of the held window
+    double cpuMs = 0;           // user and system time spent in the held window
+    std::vector<double> intervalsMs; // between consecutive frames in the held window
+    double exitMs = 0;          // key press to the process having ended
+    double peakResidentKb = 0;  // highest resident memory over the whole life
+};
+
+// Starts a program, waits for its first frame, lets it settle, holds it while
+// counting frames and CPU time, then ends it with a key press.
+class BenchRun
+{
+public:
+    BenchRun(ScreenWatch &watch, const QString &program, const QStringList &arguments);
+
+    RunResult run(int settleMs, int holdMs);
+
+private:
+    // Reads X events until the deadline or until the process has ended;
+    // returns true if it has ended.
+    bool pumpUntil(qint64 deadlineNs, int pidFd);
+    template<typename Done>
+    bool pumpUntilDone(qint64 timeoutNs, int pidFd, Done done);
+
+    ScreenWatch &m_watch;
+    QString m_program;
+    QStringList m_arguments;
+};
