@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the whole benchmark and prints one Markdown table: the saver against
+# the bare baseline program, run alternately on private virtual X servers
+# (Mesa's software OpenGL), then the terrain shader's cost per pixel.
+#   bench/run.sh              set up and build into build/, then measure
+#   bench/run.sh BUILD_DIR    build the bench targets into BUILD_DIR, then measure
+# PAIRS (default 20) sets the runs of each program for start-up, exit and
+# memory; PACING_PAIRS (default 3) the 10-second runs for pacing and CPU.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+if [ $# -ge 1 ]; then
+  build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+  cmake -S . -B "$build" >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" --target \
+    corvale corvale-flat corvale-baseline corvale-baseline-flat corvale-benchrun corvale-bench >&2
+else
+  ./scripts/setup.sh >&2
+  build="$root/build"
+fi
+bin="$build/bin"
+pairs="${PAIRS:-20}"
+pacing_pairs="${PACING_PAIRS:-3}"
+in_xvfb() { CORVALE_TEST_SCREEN="$1" "$root/tests/support/run-in-xvfb.sh" "${@:2}"; }
+
+# Two screens side by side need a nested Xephyr: plain Xvfb stacks its
+# Xinerama screens at 0,0, where the toolkit sees one.
+two_screens() {
+  in_xvfb 640x240x24 bash -c '
+    set -euo pipefail
+    dir=$(mktemp -d)
+    mkfifo "$dir/display"
+    Xephyr -displayfd 3 -origin 0,0 -screen 320x240 -origin 320,0 -screen 320x240 \
+      +xinerama -extension RANDR -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xephyr.log" &
+    xephyr=$!
+    trap "kill $xephyr 2>/dev/null; wait $xephyr 2>/dev/null; rm -rf $dir" EXIT
+    read -r -t 60 number <"$dir/display"
+    DISPLAY=":$number" "$@"
+  ' _ "$@"
+}
+
+echo "# $(nproc) cores; $(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //')" >&2
+echo "# load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+
+echo "| figure | Corvale /s: median (min–max) | baseline /s: median (min–max) | ratio: median (min–max) of pairs | goal |"
+echo "|---|---|---|---|---|"
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --hold-ms 500 \
+  --rows startup,exit,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
+  --rows pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
+in_xvfb 128x96x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
+  --rows pacing,cpu --label "terrain, 128x96" "$bin/Corvale.scr" "$bin/corvale-baseline"
+two_screens "$bin/corvale-benchrun" --pairs "$pacing_pairs" --settle-ms 500 --hold-ms 500 \
+  --rows startup,memory --label "terrain, two screens of 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
+
+echo
+echo "Terrain shader cost per pixel (frames timed in-process, against a one-colour shader):"
+echo
+echo '```'
+in_xvfb 320x240x24 "$bin/corvale-bench"
+echo '```'
+echo "# load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
