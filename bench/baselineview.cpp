@@ -2,6 +2,7 @@
 #include "baselineview.h"
 
 #include <QCoreApplication>
+#include <QSurfaceFormat>
 
 constexpr int kRepaintMs = 25;         // ms, the same coarse timer as the saver
 constexpr float kTimeScale = 0.0005f;  // animation units per millisecond
@@ -12,6 +13,13 @@ BaselineView::BaselineView(QWidget *parent)
     setCursor(Qt::BlankCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_clock.start();
+#ifdef CORVALE_BASELINE_SAMPLES
+    // Only in the variant that tells how much of the saver's cost is its
+    // multisampled surface.
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(CORVALE_BASELINE_SAMPLES);
+    setFormat(surfaceFormat);
+#endif
 }
 
 void BaselineView::initializeGL()

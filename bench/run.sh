@@ -14,7 +14,8 @@ if [ $# -ge 1 ]; then
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target \
-    corvale corvale-flat corvale-baseline corvale-baseline-flat corvale-benchrun corvale-bench >&2
+    corvale corvale-flat corvale-baseline corvale-baseline-flat corvale-baseline-flat-4x \
+    corvale-benchrun corvale-bench >&2
 else
   ./scripts/setup.sh >&2
   build="$root/build"
@@ -49,6 +50,9 @@ in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --ho
   --rows startup,exit,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
   --rows pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
+# Where the difference comes from: the baseline with the saver's multisampling.
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 5000 \
+  --rows cpu --label "one colour, 320x240, baseline with 4 samples" "$bin/corvale-flat" "$bin/corvale-baseline-flat-4x"
 in_xvfb 128x96x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
   --rows pacing,cpu --label "terrain, 128x96" "$bin/Corvale.scr" "$bin/corvale-baseline"
 two_screens "$bin/corvale-benchrun" --pairs "$pacing_pairs" --settle-ms 500 --hold-ms 500 \
