@@ -19,6 +19,7 @@ constexpr int kDefaultPairs = 10;
 constexpr int kDefaultSettleMs = 1000;  // ms after the first frame before holding
 constexpr int kDefaultHoldMs = 10000;   // ms of frames counted per run
 constexpr double kKbPerMb = 1024.0;
+constexpr double kExitAllowanceMs = 50.0; // ms beyond one frame for a key press to end the saver
 
 using Figure = std::function<double(const RunResult &)>;
 
@@ -142,9 +143,17 @@ int main(int argc, char *argv[])
     auto name = [&](const char *text) { return prefix + text; };
     if (rows.contains(QLatin1String("startup")))
         printRow(pairs, name("start-up to first frame, ms"), [](const RunResult &r) { return r.startupMs; }, 0, "ratio ≤ 1.10");
-    if (rows.contains(QLatin1String("exit")))
-        printRow(pairs, name("key press to exit, ms"), [](const RunResult &r) { return r.exitMs; }, 1,
-                 "< one frame + 50 ms");
+    if (rows.contains(QLatin1String("exit"))) {
+        // A key that arrives while a frame is drawn waits for it; the rest is ending.
+        const std::vector<double> intervals = pooledIntervals(pairs.subject);
+        const QByteArray goal = intervals.empty()
+            ? QByteArray("worst < one frame + 50 ms")
+            : QStringLiteral("worst < %1 ms (median frame %2 + 50)")
+                  .arg(spreadOf(intervals).median + kExitAllowanceMs, 0, 'f', 0)
+                  .arg(spreadOf(intervals).median, 0, 'f', 0)
+                  .toUtf8();
+        printRow(pairs, name("key press to exit, ms"), [](const RunResult &r) { return r.exitMs; }, 1, goal.constData());
+    }
     if (rows.contains(QLatin1String("pacing"))) {
         printRow(pairs, name("frames per second"),
                  [](const RunResult &r) { return r.frames * 1000.0 / r.heldMs; }, 1, "40 ± 5%");

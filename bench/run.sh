@@ -14,7 +14,7 @@ if [ $# -ge 1 ]; then
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target \
-    corvale corvale-flat corvale-baseline corvale-baseline-flat corvale-baseline-flat-4x \
+    corvale corvale-flat corvale-baseline corvale-baseline-4x corvale-baseline-flat corvale-baseline-flat-4x \
     corvale-benchrun corvale-bench >&2
 else
   ./scripts/setup.sh >&2
@@ -41,16 +41,18 @@ two_screens() {
   ' _ "$@"
 }
 
-echo "# $(nproc) cores; $(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //')" >&2
-echo "# load average at start: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+renderer=$(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //')
+load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "| figure | Corvale /s: median (min–max) | baseline /s: median (min–max) | ratio: median (min–max) of pairs | goal |"
 echo "|---|---|---|---|---|"
-in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --hold-ms 500 \
-  --rows startup,exit,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --hold-ms 1000 \
+  --rows startup,exit,pacing,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
   --rows pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
-# Where the difference comes from: the baseline with the saver's multisampling.
+# Where the differences come from: the baseline with the saver's multisampling.
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
+  --rows startup --label "terrain, 320x240, baseline with 4 samples" "$bin/Corvale.scr" "$bin/corvale-baseline-4x"
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 5000 \
   --rows cpu --label "one colour, 320x240, baseline with 4 samples" "$bin/corvale-flat" "$bin/corvale-baseline-flat-4x"
 in_xvfb 128x96x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
@@ -64,4 +66,5 @@ echo
 echo '```'
 in_xvfb 320x240x24 "$bin/corvale-bench"
 echo '```'
-echo "# load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+echo
+echo "$(nproc) cores, $renderer; load average (1, 5, 15 min) at start $load_start, at end $(cut -d' ' -f1-3 /proc/loadavg)."
