@@ -6,6 +6,7 @@
 
 constexpr int kEmbedTimeoutMs = 60000; // ms, start-up under llvmpipe on a busy machine
 constexpr int kPollMs = 50;            // ms, between looks at the X server
+constexpr int kOvertimeMs = 5000;      // ms, waited past the allowed time to measure a slow end
 
 PreviewRun::PreviewRun(const QStringList &arguments)
     : m_process(arguments)
@@ -19,6 +20,8 @@ PreviewRun::PreviewRun(const QString &handle)
 
 QString PreviewRun::describe()
 {
+    // Lets the process object notice an end that has already happened.
+    m_process.process().waitForFinished(0);
     QString state;
     if (m_process.isRunning())
         state = QStringLiteral("the program is running");
@@ -39,7 +42,6 @@ bool PreviewRun::waitForWindowMade(XWindowProbe &x, QString *failure)
         }
         QThread::msleep(kPollMs);
     }
-    m_process.process().waitForFinished(0);
     *failure = QStringLiteral("the program made no window; ") + describe();
     return false;
 }
@@ -53,7 +55,6 @@ bool PreviewRun::waitForEmbedding(XWindowProbe &x, xcb_window_t host, QString *f
             return true;
         QThread::msleep(kPollMs);
     }
-    m_process.process().waitForFinished(0);
     *failure = QStringLiteral("host %1 shows no window of the program (%2 children); %3")
                    .arg(host)
                    .arg(x.children(host).size())
@@ -65,8 +66,8 @@ bool PreviewRun::waitForExit(int expectedCode, int withinMs, QString *failure)
 {
     QElapsedTimer waited;
     waited.start();
-    // Wait longer than allowed, so that a slow end is measured, not just refused.
-    const bool ended = m_process.waitForExit(qMax(withinMs * 4, 30000));
+    // Wait a little longer than allowed, so that a slow end is measured, not just refused.
+    const bool ended = m_process.waitForExit(withinMs + kOvertimeMs);
     m_exitWaitMs = waited.elapsed();
     if (!ended || m_process.crashed() || m_process.exitCode() != expectedCode) {
         *failure = QStringLiteral("expected exit code %1 within %2 ms; after %3 ms %4")
