@@ -11,7 +11,8 @@ packages=(
   libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
   libxcb1-dev libx11-xcb-dev libxfixes-dev libxdamage-dev libxtst-dev
   xvfb xauth xdotool x11-utils x11-apps xserver-xephyr imagemagick
-  icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64
+  icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
+  xscreensaver
 )
 
 missing=()
