@@ -33,5 +33,5 @@ void makeChildOfHost(NativeWindow child, NativeWindow host);
 // The size of the host's client area; false when it cannot be read.
 bool readHostClientSize(NativeWindow host, HostClientSize *size);
 
-// Blocks the calling thread.
+// Blocks the calling thread; a signal may end the sleep early.
 void sleepMilliseconds(int milliseconds);

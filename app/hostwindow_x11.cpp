@@ -72,8 +72,8 @@ void makeChildOfHost(NativeWindow child, NativeWindow host)
     if (!window)
         return;
     // Reparenting through the toolkit keeps its idea of the window's place
-    // right. The foreign window stands for the host for the rest of the run;
-    // destroying it would leave the host's own window untouched anyway.
+    // right. The stand-in for the host's window lives as long as the process:
+    // the preview is its child until the very end.
     window->setParent(QWindow::fromWinId(WId(host)));
 }
 

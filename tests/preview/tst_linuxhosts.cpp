@@ -78,9 +78,10 @@ void TestLinuxHosts::initTestCase()
 
 QString TestLinuxHosts::installedProgramFolder(const QString &parent)
 {
+    // A copy, not a link: the unprivileged user may not reach the build folder.
     const QString folder = parent + QStringLiteral("/bin");
     QDir().mkpath(folder);
-    QFile::link(corvaleExecutable(), folder + QStringLiteral("/Corvale.scr"));
+    QFile::copy(corvaleExecutable(), folder + QStringLiteral("/Corvale.scr"));
     return folder;
 }
 
@@ -115,7 +116,8 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("PATH"), installedProgramFolder(home.path()) + QStringLiteral(":/usr/bin:/bin"));
+    const QString programFolder = installedProgramFolder(home.path());
+    environment.insert(QStringLiteral("PATH"), programFolder + QStringLiteral(":/usr/bin:/bin"));
     Daemon daemon;
     daemon.process.setProcessEnvironment(environment);
     daemon.process.setProcessChannelMode(QProcess::MergedChannels);
@@ -140,7 +142,7 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-activate")}).exitCode, 0);
 
     QList<qint64> programs;
-    while ((programs = processesOnThisDisplay(corvaleExecutable())).isEmpty()) {
+    while ((programs = processesOnThisDisplay(programFolder + QStringLiteral("/Corvale.scr"))).isEmpty()) {
         QVERIFY2(!deadline.hasExpired(), qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon.log()));
         QThread::msleep(kPollMs);
     }
