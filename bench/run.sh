@@ -49,7 +49,7 @@ echo "|---|---|---|---|---|"
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --hold-ms 1000 \
   --rows startup,exit,pacing,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
-  --rows pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
+  --rows exit,pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
 # Where the differences come from: the baseline with the saver's multisampling.
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
   --rows startup --label "terrain, 320x240, baseline with 4 samples" "$bin/Corvale.scr" "$bin/corvale-baseline-4x"
