@@ -2,6 +2,7 @@
 // corvale-bench: what the terrain shader costs per frame on this machine's
 // OpenGL, against a one-colour shader drawn through the same view and path.
 // The two alternate frame by frame, so both see the same machine load.
+#include "benchstats.h"
 #include "qtbenchview.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QOpenGLFunctions>
 #include <QScopedPointer>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -20,21 +20,6 @@ constexpr float kBenchTime = 10.0f;     // animation time of every frame
 constexpr int kDefaultRounds = 9;       // frames of each shader per size
 constexpr QRgb kFlatColour = 0xff4c6699; // flat.glsl's (0.3, 0.4, 0.6) in 8 bits
 const QSize kSizes[] = {{160, 90}, {320, 180}, {640, 360}};
-
-struct Spread
-{
-    double median;
-    double low;
-    double high;
-};
-
-Spread spreadOf(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    return {median, samples.front(), samples.back()};
-}
 
 } // namespace
 
