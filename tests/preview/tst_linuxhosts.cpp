@@ -21,7 +21,7 @@ constexpr uid_t kUnprivileged = 65534;  // nobody: XScreenSaver runs no display 
 constexpr int kStartTimeoutMs = 60000;  // ms, for the daemon and the program on a busy machine
 constexpr int kGoneWithinMs = 1000;     // ms, from the host's word to the program's end
 constexpr int kPollMs = 20;             // ms, between looks at the program
-const QRect kHostGeometry(20, 20, 160, 120);
+const QRect kHostGeometry(20, 20, 120, 90);
 
 // The shipped integration files, used as they stand by the Linux
 // screensaver hosts that hand their display programs a window id.
@@ -106,8 +106,10 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QVERIFY(home.isValid());
     QFile settings(home.filePath(QStringLiteral(".xscreensaver")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
+    // Display programs run at normal priority here: XScreenSaver's default
+    // lowers it, which on a busy test machine measures the load, not Corvale.
     settings.write("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
-                   "timeout: 0:30:00\nprograms: \\\n" + programLine);
+                   "nice: 0\ntimeout: 0:30:00\nprograms: \\\n" + programLine);
     settings.close();
     QDir(home.path()).mkdir(QStringLiteral("runtime"));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
