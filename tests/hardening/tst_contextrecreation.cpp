@@ -90,6 +90,11 @@ void TestContextRecreation::manyMovesBetweenWindowsLeaveOneProgramAndNoGrowth()
     QVERIFY2(warmResidentKiB > 0 && endResidentKiB > 0, "cannot read VmRSS from /proc/self/status");
     qInfo("%d moves in %lld ms; resident %lld KiB after %d moves, %lld KiB at the end",
           kRecreations, clock.elapsed(), warmResidentKiB, kWarmUp, endResidentKiB);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory in quarantine, so resident memory
+    // grows by design; its leak check at exit covers this build instead.
+    return;
+#endif
     QVERIFY2(endResidentKiB - warmResidentKiB < kGrowthBoundKiB,
              qPrintable(QStringLiteral("resident memory grew by %1 KiB over %2 moves after warm-up (bound %3 KiB)")
                             .arg(endResidentKiB - warmResidentKiB)
