@@ -100,6 +100,13 @@ RunResult BenchRun::run(int settleMs, int holdMs)
         return result;
     }
     const int pidFd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd < 0) {
+        // Without it the end of the process could not be timed.
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        result.failure = QStringLiteral("could not watch the process (pidfd_open)");
+        return result;
+    }
 
     auto fail = [&](const QString &failure) {
         result.failure = failure;
