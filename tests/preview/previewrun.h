@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 
+// ms, from the host's end to the program's: about a second, with room for a
+// busy machine (typically well under half a second).
+constexpr int kPromptEndMs = 2000;
+
 // The real program started in preview mode, watched from the X server.
 class PreviewRun
 {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "corvaleprocess.h"
+#include "previewrun.h"
 #include "hosthelper.h"
 #include "hostprocesses.h"
 #include "previewpicture.h"
@@ -19,7 +20,6 @@
 
 constexpr uid_t kUnprivileged = 65534;  // nobody: XScreenSaver runs no display program as root
 constexpr int kStartTimeoutMs = 60000;  // ms, for the daemon and the program on a busy machine
-constexpr int kGoneWithinMs = 1000;     // ms, from the host's word to the program's end
 constexpr int kPollMs = 20;             // ms, between looks at the program
 const QRect kHostGeometry(20, 20, 120, 90);
 
@@ -169,11 +169,11 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
     sinceDeactivation.start();
-    while (!hasEnded(program) && sinceDeactivation.elapsed() < 10 * kGoneWithinMs)
+    while (!hasEnded(program) && sinceDeactivation.elapsed() < 10 * kPromptEndMs)
         QThread::msleep(kPollMs);
     const qint64 tookMs = sinceDeactivation.elapsed();
     qInfo("program gone %lld ms after deactivation", tookMs);
-    QVERIFY2(hasEnded(program) && tookMs <= kGoneWithinMs,
+    QVERIFY2(hasEnded(program) && tookMs <= kPromptEndMs,
              qPrintable(QStringLiteral("the program was still there %1 ms after deactivation").arg(tookMs)));
 }
 

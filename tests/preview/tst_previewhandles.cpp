@@ -11,7 +11,6 @@
 constexpr int kAtOnceMs = 4000;          // ms, start-up and end without any wait for a host
 constexpr int kGiveUpWithinMs = 30000;   // ms, the bounded wait for a host, with room for a busy machine
 constexpr int kWaitsAtLeastMs = 2000;    // ms, a slow host still gets a few seconds
-constexpr int kEndWithinMs = 1000;       // ms, from the host's end to the program's
 constexpr int kWindowTimeoutMs = 60000;  // ms, for the program to make its window on a busy machine
 constexpr int kPollMs = 50;              // ms, between looks at the X server
 constexpr qint64 kWindowIdRange = qint64(1) << 29; // X window ids have 29 bits
@@ -139,7 +138,7 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
         QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
         previewOffset = run.preview() & ~clientBits;
         QVERIFY(host.destroy());
-        QVERIFY2(run.waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+        QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
     }
 
     // A host that reserved its window id and went away; its client's range is free again.

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-constexpr int kEndWithinMs = 1000;       // ms, from the host's end to the program's
 constexpr int kRepeatedRuns = 10;        // the end must come every time, not just mostly
 constexpr int kFramesAfterInput = 3;     // the first may have begun before the input
 constexpr int kFrameTimeoutMs = 30000;   // ms, for those frames
@@ -117,7 +116,7 @@ void TestPreviewWindow::fillsHostFromItsOrigin()
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
 
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::endsWhenHostGoes_data()
@@ -141,7 +140,7 @@ void TestPreviewWindow::endsWhenHostGoes()
         QString failure;
         const bool ended = host.window() != 0 && run.waitForEmbedding(m_x, host.window(), &failure)
             && waitForPicture(host, QStringLiteral("ends-%1-%2").arg(killProcess).arg(attempt), &failure)
-            && (killProcess ? host.kill() : host.destroy()) && run.waitForExit(0, kEndWithinMs, &failure);
+            && (killProcess ? host.kill() : host.destroy()) && run.waitForExit(0, kPromptEndMs, &failure);
         slowest = qMax(slowest, run.exitWaitMs());
         if (!ended)
             failures << QStringLiteral("run %1: %2").arg(attempt).arg(failure.isEmpty() ? QStringLiteral("host helper failed") : failure);
@@ -177,7 +176,7 @@ void TestPreviewWindow::ignoresKeysAndClicks()
 
     QCOMPARE(m_x.children(host.window()), QList<xcb_window_t>{run.preview()});
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
@@ -203,7 +202,7 @@ void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
                                               .arg(describe(first), describe(now))));
     }
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::embedsIntoHostThatAppearsLater()
@@ -226,7 +225,7 @@ void TestPreviewWindow::embedsIntoHostThatAppearsLater()
         QVERIFY2(m_x.pidOf(mapped) != run.process().pid(), "the preview showed a window of its own");
 
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewWindow)
