@@ -2,7 +2,7 @@
 // A stand-in for a screensaver host: one plain X window that the preview
 // embeds into, driven by line commands on standard input.
 //
-//   hostwindow-helper X Y WIDTH HEIGHT [later]
+//   corvale_hostwindow_helper X Y WIDTH HEIGHT [later]
 //
 // Prints the window's id in decimal once it is usable ("later": the id is
 // only reserved, and the window appears on "create"). Commands, each
@@ -50,7 +50,7 @@ static void create(xcb_window_t window, int x, int y, int width, int height)
 int main(int argc, char *argv[])
 {
     if (argc < 5) {
-        std::cerr << "usage: hostwindow-helper X Y WIDTH HEIGHT [later]" << std::endl;
+        std::cerr << "usage: corvale_hostwindow_helper X Y WIDTH HEIGHT [later]" << std::endl;
         return 2;
     }
     const int x = std::atoi(argv[1]);
