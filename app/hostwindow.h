@@ -33,5 +33,9 @@ void makeChildOfHost(NativeWindow child, NativeWindow host);
 // The size of the host's client area; false when it cannot be read.
 bool readHostClientSize(NativeWindow host, HostClientSize *size);
 
+// Gives back what embedding and the questions about the host took. Call
+// once the preview window is gone, while the toolkit still runs.
+void releaseHost();
+
 // Blocks the calling thread; a signal may end the sleep early.
 void sleepMilliseconds(int milliseconds);

@@ -41,6 +41,11 @@ bool readHostClientSize(NativeWindow host, HostClientSize *size)
     return true;
 }
 
+void releaseHost()
+{
+    // SetParent takes nothing that needs giving back.
+}
+
 void sleepMilliseconds(int milliseconds)
 {
     Sleep(static_cast<DWORD>(milliseconds));

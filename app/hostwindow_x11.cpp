@@ -13,18 +13,25 @@ constexpr long long kLargestWindowId = 0x1fffffff; // X resource ids have 29 bit
 
 // Questions about the host go over a connection of our own: an error comes
 // back in its reply there instead of reaching the toolkit's error handling.
+static xcb_connection_t *s_queries = nullptr;
+static bool s_queriesTried = false;
+
 static xcb_connection_t *connection()
 {
-    static xcb_connection_t *const queries = [] {
-        xcb_connection_t *opened = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(opened)) {
-            xcb_disconnect(opened);
-            return static_cast<xcb_connection_t *>(nullptr);
+    if (!s_queriesTried) {
+        s_queriesTried = true;
+        s_queries = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(s_queries)) {
+            xcb_disconnect(s_queries);
+            s_queries = nullptr;
         }
-        return opened;
-    }();
-    return queries;
+    }
+    return s_queries;
 }
+
+// The toolkit's stand-in for the host's window: the preview's parent until
+// the preview is gone.
+static QWindow *s_hostStandIn = nullptr;
 
 // Each client of the X server hands out ids from a range of its own.
 static bool sameClient(xcb_connection_t *queries, NativeWindow a, NativeWindow b)
@@ -72,9 +79,22 @@ void makeChildOfHost(NativeWindow child, NativeWindow host)
     if (!window)
         return;
     // Reparenting through the toolkit keeps its idea of the window's place
-    // right. The stand-in for the host's window lives as long as the process:
-    // the preview is its child until the very end.
-    window->setParent(QWindow::fromWinId(WId(host)));
+    // right. The stand-in must outlive the preview, its child: releaseHost
+    // deletes it once the preview is gone.
+    QWindow *standIn = QWindow::fromWinId(WId(host));
+    window->setParent(standIn);
+    delete s_hostStandIn;
+    s_hostStandIn = standIn;
+}
+
+void releaseHost()
+{
+    delete s_hostStandIn;
+    s_hostStandIn = nullptr;
+    if (s_queries)
+        xcb_disconnect(s_queries);
+    s_queries = nullptr;
+    s_queriesTried = false;
 }
 
 bool readHostClientSize(NativeWindow host, HostClientSize *size)

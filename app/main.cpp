@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "exitcodes.h"
+#include "hostwindow.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
@@ -33,6 +34,10 @@ static int runPreview(QApplication &app, const QStringList &arguments)
     if (arguments.size() < 3)
         return kExitMissingHandle;
 
+    // Declared first, so it runs once the preview is gone.
+    struct HostRelease {
+        ~HostRelease() { releaseHost(); }
+    } hostRelease;
     QScopedPointer<QtPreview> preview(new QtPreview(arguments.at(2)));
     preview->show();
     // Showing gave up waiting for the host: quit() would be lost before the
