@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+#include "corvaleprocess.h"
+#include "xtools.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <signal.h>
+
+// Hostile command lines against the real program: each run must end in its
+// documented way, within a bound, without a crash.
+class TestHostileCommandLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsAsDocumented_data();
+    void endsAsDocumented();
+    void bytesThatAreNotUtf8();
+    void randomArgumentLists();
+};
+
+namespace {
+
+constexpr int kExitMissingHandle = 2;
+constexpr int kExitNoHost = 3;
+constexpr int kQuickMs = 15000;    // ms: ends without waiting for anything
+constexpr int kWaitingMs = 30000;  // ms: the host wait gives up after about 5 s
+constexpr int kWindowMs = 60000;   // ms: a window shows on a busy machine
+// Linux refuses a single argument longer than 32 pages (MAX_ARG_STRLEN).
+constexpr int kLongestArgument = 128 * 1024 - 1;
+
+enum class Ending {
+    ExitsWith,  // ends by itself with the given code
+    RunsWindow, // shows a window and runs until SIGTERM, then exits 0
+};
+
+struct Run
+{
+    bool ok = false;
+    QString failure;
+};
+
+// Starts the program and checks that it ends the documented way.
+Run runAndEnd(const QString &program, const QStringList &arguments, Ending ending, int code, int boundMs)
+{
+    Run run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(kQuickMs)) {
+        run.failure = "did not start";
+        return run;
+    }
+
+    if (ending == Ending::RunsWindow) {
+        if (waitForVisibleWindows(process.processId(), 1, kWindowMs).isEmpty()) {
+            process.kill();
+            process.waitForFinished(kQuickMs);
+            run.failure = "showed no window";
+            return run;
+        }
+        ::kill(pid_t(process.processId()), SIGTERM);
+    }
+
+    if (!process.waitForFinished(boundMs)) {
+        process.kill();
+        process.waitForFinished(kQuickMs);
+        run.failure = QString("still running after %1 ms").arg(boundMs);
+        return run;
+    }
+    const int expected = ending == Ending::RunsWindow ? 0 : code;
+    if (process.exitStatus() != QProcess::NormalExit) {
+        run.failure = "crashed: " + QString::fromLocal8Bit(process.readAll().right(2000));
+        return run;
+    }
+    if (process.exitCode() != expected) {
+        run.failure = QString("exit code %1, expected %2").arg(process.exitCode()).arg(expected);
+        return run;
+    }
+    run.ok = true;
+    return run;
+}
+
+QString describe(const QStringList &arguments)
+{
+    QStringList shown;
+    for (const QString &argument : arguments)
+        shown << (argument.size() > 40 ? argument.left(20) + QString("...(%1 chars)").arg(argument.size())
+                                       : '"' + argument + '"');
+    return shown.join(' ');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ending)
+
+void TestHostileCommandLines::endsAsDocumented_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("boundMs");
+
+    const QString longest(kLongestArgument, QLatin1Char('x'));
+    QTest::newRow("empty strings") << QStringList{"", ""} << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("empty mode, saver after it") << QStringList{"", "/s"} << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("longest argument: settings") << QStringList{longest} << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("longest argument: saver") << QStringList{"/s" + longest.left(kLongestArgument - 2)} << Ending::RunsWindow << 0 << kQuickMs;
+    QStringList megabyte;
+    for (int i = 0; i < 8; ++i)
+        megabyte << longest;
+    QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("/p with a huge handle") << QStringList{"/p", "99999999999999999999999999"}
+                                           << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p with the longest handle") << QStringList{"/p", QString(kLongestArgument, '9')}
+                                                << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p beyond 29 bits") << QStringList{"/p", "536870912"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p negative") << QStringList{"/p", "-4242"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p hexadecimal") << QStringList{"/p", "0x200001"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p empty handle") << QStringList{"/p", ""} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p zero") << QStringList{"/p", "0"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p repeated") << QStringList{"/p", "/p", "/p"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p alone") << QStringList{"/p"} << Ending::ExitsWith << kExitMissingHandle << kQuickMs;
+    // In range but naming no window: the bounded wait, then the same code.
+    QTest::newRow("/p with spaces") << QStringList{"/p", " 4242 "} << Ending::ExitsWith << kExitNoHost << kWaitingMs;
+    QTest::newRow("/p with a plus sign") << QStringList{"/p", "+4242"} << Ending::ExitsWith << kExitNoHost << kWaitingMs;
+}
+
+void TestHostileCommandLines::endsAsDocumented()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Ending, ending);
+    QFETCH(int, code);
+    QFETCH(int, boundMs);
+
+    const Run run = runAndEnd(corvaleExecutable(), arguments, ending, code, boundMs);
+    QVERIFY2(run.ok, qPrintable(run.failure));
+}
+
+void TestHostileCommandLines::bytesThatAreNotUtf8()
+{
+    // QProcess would encode the arguments as UTF-8; the shell passes raw bytes.
+    const QString shell = QStringLiteral("/bin/sh");
+    const Run handle = runAndEnd(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()},
+                                 Ending::ExitsWith, kExitNoHost, kQuickMs);
+    QVERIFY2(handle.ok, qPrintable("handle of invalid UTF-8: " + handle.failure));
+    const Run mode = runAndEnd(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()},
+                               Ending::RunsWindow, 0, kQuickMs);
+    QVERIFY2(mode.ok, qPrintable("mode of invalid UTF-8: " + mode.failure));
+}
+
+void TestHostileCommandLines::randomArgumentLists()
+{
+    // Reproducible: a failure names the seed, and CORVALE_SEED replays it.
+    const quint32 seed = qEnvironmentVariableIsSet("CORVALE_SEED")
+        ? quint32(qEnvironmentVariableIntValue("CORVALE_SEED"))
+        : QRandomGenerator::global()->generate();
+    qInfo("seed %u", seed);
+    QRandomGenerator random(seed);
+
+    const QStringList pieces{"/p", "/P", "-p", "/c", "/a", "/c:12", "", " ", "p", "/", "//p",
+                             QStringLiteral("/\u00e9"), QStringLiteral("/\u0153"), QStringLiteral("\U0001F600p"),
+                             "-1", "0", "0x10", "1e9", "4294967296", "18446744073709551616", "--", "%s%n",
+                             "$(true)", "\\", "\"", "'", "\t", "\n"};
+    constexpr int kLists = 120;
+    for (int i = 0; i < kLists; ++i) {
+        QStringList arguments;
+        const int count = random.bounded(1, 5);
+        for (int word = 0; word < count; ++word) {
+            QString piece = pieces.at(random.bounded(pieces.size()));
+            if (random.bounded(4) == 0) // a random code point or two glued on
+                piece += QChar(char16_t(random.bounded(0x20, 0xD7FF)));
+            arguments << piece;
+        }
+
+        // Only out-of-range handles are drawn, so a preview never meets a
+        // real window; the first word decides the mode as the program reads it.
+        const QString first = arguments.at(0);
+        const QChar modeChar = first.size() >= 2 ? first.at(1).toLower() : QChar();
+        Run run;
+        if (modeChar == QLatin1Char('p')) {
+            // The handle is the word after the mode.
+            const int code = arguments.size() < 2 ? kExitMissingHandle : kExitNoHost;
+            const qlonglong handle = arguments.size() < 2 ? 0 : arguments.at(1).toLongLong(nullptr, 10);
+            if (handle > 0 && handle <= 0x1fffffff)
+                continue; // an id a real window might have; the table covers these
+            run = runAndEnd(corvaleExecutable(), arguments, Ending::ExitsWith, code, kQuickMs);
+        } else {
+            run = runAndEnd(corvaleExecutable(), arguments, Ending::RunsWindow, 0, kQuickMs);
+        }
+        QVERIFY2(run.ok, qPrintable(QString("seed %1, list %2 (%3): %4")
+                                        .arg(seed).arg(i).arg(describe(arguments), run.failure)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHostileCommandLines)
+#include "tst_hostilecommandlines.moc"
