@@ -28,6 +28,13 @@ void BaselineView::initializeGL()
     m_program.addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vertex.glsl"));
     m_program.addShaderFromSourceFile(QOpenGLShader::Fragment, QStringLiteral(":/fragment.glsl"));
     m_program.link();
+#ifdef CORVALE_BASELINE_SAVER_STATE
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_POLYGON_SMOOTH);
+    glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+#endif
     startTimer(kRepaintMs, Qt::CoarseTimer);
 }
 

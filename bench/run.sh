@@ -14,7 +14,8 @@ if [ $# -ge 1 ]; then
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target \
-    corvale corvale-flat corvale-baseline corvale-baseline-4x corvale-baseline-flat corvale-baseline-flat-4x \
+    corvale corvale-flat corvale-baseline corvale-baseline-gl corvale-baseline-flat corvale-baseline-flat-4x \
+    corvale-baseline-flat-gl \
     corvale-benchrun corvale-bench >&2
 else
   ./scripts/setup.sh >&2
@@ -50,15 +51,20 @@ in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --ho
   --rows startup,exit,pacing,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
   --rows exit,pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
-# Where the differences come from: the baseline with the saver's multisampling.
-in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
-  --rows startup --label "terrain, 320x240, baseline with 4 samples" "$bin/Corvale.scr" "$bin/corvale-baseline-4x"
+# Where the differences come from: the baseline with the saver's 4 samples
+# per pixel, and with those and the saver's blending and smoothing too.
 in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 5000 \
   --rows cpu --label "one colour, 320x240, baseline with 4 samples" "$bin/corvale-flat" "$bin/corvale-baseline-flat-4x"
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 5000 \
+  --rows cpu --label "one colour, 320x240, baseline with the saver's GL state" "$bin/corvale-flat" "$bin/corvale-baseline-flat-gl"
+in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
+  --rows startup --label "terrain, 320x240, baseline with the saver's GL state" "$bin/Corvale.scr" "$bin/corvale-baseline-gl"
 in_xvfb 128x96x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
   --rows pacing,cpu --label "terrain, 128x96" "$bin/Corvale.scr" "$bin/corvale-baseline"
-two_screens "$bin/corvale-benchrun" --pairs "$pacing_pairs" --settle-ms 500 --hold-ms 500 \
+two_screens "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
   --rows startup,memory --label "terrain, two screens of 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
+two_screens "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
+  --rows startup --label "terrain, two screens of 320x240, baseline with the saver's GL state" "$bin/Corvale.scr" "$bin/corvale-baseline-gl"
 
 echo
 echo "Terrain shader cost per pixel (frames timed in-process, against a one-colour shader):"
