@@ -163,7 +163,7 @@ void TestHostileCommandLines::randomArgumentLists()
                              QStringLiteral("/\u00e9"), QStringLiteral("/\u0153"), QStringLiteral("\U0001F600p"),
                              "-1", "0", "0x10", "1e9", "4294967296", "18446744073709551616", "--", "%s%n",
                              "$(true)", "\\", "\"", "'", "\t", "\n"};
-    constexpr int kLists = 120;
+    constexpr int kLists = 300;
     for (int i = 0; i < kLists; ++i) {
         QStringList arguments;
         const int count = random.bounded(1, 5);
