@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "exitcodes.h"
 #include "hosthelper.h"
+#include "previewpicture.h"
 #include "previewrun.h"
 #include "xwindowprobe.h"
 
@@ -137,6 +138,11 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
         QString failure;
         QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
         previewOffset = run.preview() & ~clientBits;
+        // Drawing first: Mesa's software loader may crash when the window goes
+        // during the very first frame (a known fault of Mesa, not tested here).
+        QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground,
+                                         QStringLiteral("stale-handle-first-preview"), &failure),
+                 qPrintable(failure));
         QVERIFY(host.destroy());
         QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
     }
