@@ -21,6 +21,9 @@
 constexpr uid_t kUnprivileged = 65534;  // nobody: XScreenSaver runs no display program as root
 constexpr int kStartTimeoutMs = 60000;  // ms, for the daemon and the program on a busy machine
 constexpr int kPollMs = 20;             // ms, between looks at the program
+// ms from -deactivate to the program's end: the daemon and its helper act
+// first (unblank, then signal), and on a busy machine they wait for a core.
+constexpr int kDeactivatedEndMs = 10000;
 const QRect kHostGeometry(20, 20, 120, 90);
 
 // The shipped integration files, used as they stand by the Linux
@@ -169,11 +172,11 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
     sinceDeactivation.start();
-    while (!hasEnded(program) && sinceDeactivation.elapsed() < 10 * kPromptEndMs)
+    while (!hasEnded(program) && sinceDeactivation.elapsed() < 3 * kDeactivatedEndMs)
         QThread::msleep(kPollMs);
     const qint64 tookMs = sinceDeactivation.elapsed();
     qInfo("program gone %lld ms after deactivation", tookMs);
-    QVERIFY2(hasEnded(program) && tookMs <= kPromptEndMs,
+    QVERIFY2(hasEnded(program) && tookMs <= kDeactivatedEndMs,
              qPrintable(QStringLiteral("the program was still there %1 ms after deactivation").arg(tookMs)));
 }
 
