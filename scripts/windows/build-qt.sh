@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds Qt's base modules (Core, Gui, Widgets, the Windows platform plugin)
+# for 64-bit Windows with MinGW-w64, from Debian's source package of the Qt
+# version Corvale is built against on Linux. The result is cached outside the
+# clone, keyed by the Qt version and this script's configure line, so a
+# machine builds it once (about half an hour on two cores).
+#
+# Prints the install prefix on its last line.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/windows/env.sh
+
+if [ -f "$CORVALE_QT_MINGW/.complete" ]; then
+  echo "Qt $CORVALE_QT_VERSION for MinGW-w64 is cached in $CORVALE_QT_MINGW"
+  echo "$CORVALE_QT_MINGW"
+  exit 0
+fi
+
+work="$CORVALE_CACHE/qtbase-$CORVALE_QT_VERSION-mingw-work"
+rm -rf "$work" "$CORVALE_QT_MINGW"
+mkdir -p "$work"
+
+echo "Fetching the source of qtbase $CORVALE_QT_VERSION from Debian's archive"
+(cd "$work" && apt-get source --download-only -qq "qtbase-opensource-src=$CORVALE_QT_DEBIAN_VERSION" >/dev/null)
+tarball=$(ls "$work"/qtbase-opensource-src_"$CORVALE_QT_VERSION"*.orig.tar.xz)
+tar -C "$work" -xf "$tarball"
+src=$(ls -d "$work"/qtbase-everywhere-src-"$CORVALE_QT_VERSION")
+
+# Debian's MinGW-w64 installs the POSIX thread model under suffixed names;
+# qmake only knows a prefix, so the prefixed names point at those.
+tools="$work/tools"
+mkdir -p "$tools"
+for tool in gcc g++; do
+  ln -sf "/usr/bin/$CORVALE_MINGW_TRIPLE-$tool-posix" "$tools/$CORVALE_MINGW_TRIPLE-$tool"
+done
+export PATH="$tools:$PATH"
+
+mkdir -p "$work/build"
+cd "$work/build"
+echo "Configuring Qt for $CORVALE_MINGW_TRIPLE (log: $work/configure.log)"
+# Debian's source has no Wintab headers, so tablet events stay off.
+"$src/configure" "${CORVALE_QT_CONFIGURE[@]}" -prefix "$CORVALE_QT_MINGW" >"$work/configure.log" 2>&1 \
+  || { tail -40 "$work/configure.log" >&2; exit 1; }
+
+echo "Building Qt's Core, Gui, Widgets, Test and the Windows plugins (log: $work/build.log)"
+jobs=$(nproc)
+modules=(corelib gui widgets winmain testlib moc rcc uic)
+{
+  make -j"$jobs" -C src "${modules[@]/#/sub-}" sub-platformsupport sub-plugins-qmake_all
+  make -j"$jobs" -C src/plugins/platforms sub-windows
+  make -j"$jobs" -C src/plugins/styles sub-windowsvistastyle
+  echo "Installing into $CORVALE_QT_MINGW"
+  installs=()
+  for module in "${modules[@]}"; do installs+=("sub-$module-install_subtargets"); done
+  make -C src "${installs[@]}"
+  make -C src/plugins/platforms sub-windows-install_subtargets
+  make -C src/plugins/styles sub-windowsvistastyle-install_subtargets
+  make sub-qmake-qmake-aux-pro-install_subtargets install_mkspecs
+} >"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
+
+touch "$CORVALE_QT_MINGW/.complete"
+rm -rf "$work"
+echo "$CORVALE_QT_MINGW"
