@@ -4,9 +4,7 @@
 #include <cstdint>
 
 // The screensaver host's preview window, seen through the few operations the
-// preview needs. One implementation per platform, chosen by the build. The
-// header stays free of the toolkit so that each implementation also compiles
-// on its own, without the platform's toolkit build at hand.
+// preview needs. One implementation per platform, chosen by the build.
 
 // A native window: an HWND on Windows, a window id on X11. 0 names no window.
 using NativeWindow = std::uintptr_t;
@@ -27,8 +25,8 @@ bool isHostHandleInRange(long long value);
 bool hostWindowExists(NativeWindow host, NativeWindow own);
 
 // Makes `child`, a native window of this program, a child of `host`, placed
-// in the host's client coordinates.
-void makeChildOfHost(NativeWindow child, NativeWindow host);
+// in the host's client coordinates. False when that failed.
+bool makeChildOfHost(NativeWindow child, NativeWindow host);
 
 // The size of the host's client area; false when it cannot be read.
 bool readHostClientSize(NativeWindow host, HostClientSize *size);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "hostwindow.h"
+#include "hoststandin.h"
 
 #include <windows.h>
 
@@ -26,9 +27,15 @@ bool hostWindowExists(NativeWindow host, NativeWindow own)
     return process != GetCurrentProcessId();
 }
 
-void makeChildOfHost(NativeWindow child, NativeWindow host)
+bool makeChildOfHost(NativeWindow child, NativeWindow host)
 {
-    SetParent(toHwnd(child), toHwnd(host));
+    // The toolkit calls SetParent and turns the pop-up into a WS_CHILD
+    // window; a bare SetParent would leave it a top-level window in its
+    // eyes, placed and sized as one. Whether it worked, only Windows knows.
+    if (!reparentIntoStandIn(child, host))
+        return false;
+    return GetAncestor(toHwnd(child), GA_PARENT) == toHwnd(host)
+           && (GetWindowLongPtrW(toHwnd(child), GWL_STYLE) & WS_CHILD) != 0;
 }
 
 bool readHostClientSize(NativeWindow host, HostClientSize *size)
@@ -43,7 +50,7 @@ bool readHostClientSize(NativeWindow host, HostClientSize *size)
 
 void releaseHost()
 {
-    // SetParent takes nothing that needs giving back.
+    releaseStandIn();
 }
 
 void sleepMilliseconds(int milliseconds)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "hostwindow.h"
-
-#include <QGuiApplication>
-#include <QWindow>
+#include "hoststandin.h"
 
 #include <xcb/xcb.h>
 
@@ -28,10 +26,6 @@ static xcb_connection_t *connection()
     }
     return s_queries;
 }
-
-// The toolkit's stand-in for the host's window: the preview's parent until
-// the preview is gone.
-static QWindow *s_hostStandIn = nullptr;
 
 // Each client of the X server hands out ids from a range of its own.
 static bool sameClient(xcb_connection_t *queries, NativeWindow a, NativeWindow b)
@@ -63,34 +57,14 @@ bool hostWindowExists(NativeWindow host, NativeWindow own)
     return exists;
 }
 
-static QWindow *ownWindow(NativeWindow id)
+bool makeChildOfHost(NativeWindow child, NativeWindow host)
 {
-    const QWindowList windows = QGuiApplication::allWindows();
-    for (QWindow *window : windows) {
-        if (window->handle() && window->winId() == WId(id))
-            return window;
-    }
-    return nullptr;
-}
-
-void makeChildOfHost(NativeWindow child, NativeWindow host)
-{
-    QWindow *window = ownWindow(child);
-    if (!window)
-        return;
-    // Reparenting through the toolkit keeps its idea of the window's place
-    // right. The stand-in must outlive the preview, its child: releaseHost
-    // deletes it once the preview is gone.
-    QWindow *standIn = QWindow::fromWinId(WId(host));
-    window->setParent(standIn);
-    delete s_hostStandIn;
-    s_hostStandIn = standIn;
+    return reparentIntoStandIn(child, host);
 }
 
 void releaseHost()
 {
-    delete s_hostStandIn;
-    s_hostStandIn = nullptr;
+    releaseStandIn();
     if (s_queries)
         xcb_disconnect(s_queries);
     s_queries = nullptr;

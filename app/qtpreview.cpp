@@ -35,7 +35,10 @@ bool QtPreview::hostExists() const
 
 void QtPreview::embedInHost()
 {
-    makeChildOfHost(NativeWindow(winId()), m_hostWindow);
+    // A window that did not move into the host would show as a stray one
+    // of its own: that ends the way a missing host does.
+    if (!makeChildOfHost(NativeWindow(winId()), m_hostWindow))
+        return;
     move(0, 0);
 
     // The host counts device pixels and the toolkit places us in

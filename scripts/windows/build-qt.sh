@@ -48,13 +48,13 @@ modules=(corelib gui widgets winmain testlib moc rcc uic)
 {
   make -j"$jobs" -C src "${modules[@]/#/sub-}" sub-platformsupport sub-plugins-qmake_all
   make -j"$jobs" -C src/plugins/platforms sub-windows
-  make -j"$jobs" -C src/plugins/styles sub-windowsvistastyle
+  make -j"$jobs" -C src/plugins/styles sub-windowsvista
   echo "Installing into $CORVALE_QT_MINGW"
   installs=()
   for module in "${modules[@]}"; do installs+=("sub-$module-install_subtargets"); done
   make -C src "${installs[@]}"
   make -C src/plugins/platforms sub-windows-install_subtargets
-  make -C src/plugins/styles sub-windowsvistastyle-install_subtargets
+  make -C src/plugins/styles sub-windowsvista-install_subtargets
   make sub-qmake-qmake-aux-pro-install_subtargets install_mkspecs
 } >"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
 

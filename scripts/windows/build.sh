@@ -30,8 +30,10 @@ cp "$build/bin/Corvale.scr" "$build/bin/corvale-still.exe" "$deploy/"
 cp "$qt"/bin/Qt5{Core,Gui,Widgets}.dll "$deploy/"
 cp "$qt/plugins/platforms/qwindows.dll" "$deploy/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$deploy/styles/"
-runtime="/usr/lib/gcc/$CORVALE_MINGW_TRIPLE/$(x86_64-w64-mingw32-gcc-posix -dumpversion | cut -d. -f1)-posix"
-cp "$runtime/libstdc++-6.dll" "$runtime/libgcc_s_seh-1.dll" "/usr/$CORVALE_MINGW_TRIPLE/lib/libwinpthread-1.dll" "$deploy/"
+# The MinGW-w64 runtime the program and Qt were linked against.
+for library in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+  cp "$("$CORVALE_MINGW_TRIPLE-g++-posix" -print-file-name="$library")" "$deploy/"
+done
 
 zip="$PWD/$build/Corvale-windows-x86_64.zip"
 rm -f "$zip"

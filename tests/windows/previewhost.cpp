@@ -43,11 +43,14 @@ struct ChildSearch
     HWND found = nullptr;
 };
 
+// The preview's window: of the process we started, or of any other process
+// when the caller started it.
 static BOOL CALLBACK findPreviewChild(HWND window, LPARAM context)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (pid != g_previewPid)
+    const bool ours = g_previewPid ? pid == g_previewPid : pid != GetCurrentProcessId();
+    if (!ours)
         return TRUE;
     reinterpret_cast<ChildSearch *>(context)->found = window;
     return FALSE;
@@ -68,14 +71,16 @@ static void queryPreview()
     RECT area = {0, 0, 0, 0};
     GetWindowRect(child, &area);
     MapWindowPoints(HWND_DESKTOP, g_host, reinterpret_cast<POINT *>(&area), 2);
+    POINT origin = {0, 0};
+    ClientToScreen(g_host, &origin);
     const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-    report("child %llu parent %llu ancestor %llu child-style %d visible %d rect %ld %ld %ld %ld host %ld %ld",
+    report("child %llu parent %llu ancestor %llu child-style %d visible %d rect %ld %ld %ld %ld host %ld %ld screen %ld %ld",
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)),
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetParent(child))),
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetAncestor(child, GA_PARENT))),
            (style & WS_CHILD) ? 1 : 0, IsWindowVisible(child) ? 1 : 0,
            area.left, area.top, area.right - area.left, area.bottom - area.top,
-           host.right - host.left, host.bottom - host.top);
+           host.right - host.left, host.bottom - host.top, origin.x, origin.y);
 }
 
 static LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

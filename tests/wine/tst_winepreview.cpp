@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "corvaleprocess.h"
+#include "previewpicture.h"
+#include "terrainmatch.h"
+#include "windowsprograms.h"
+#include "winepreviewhost.h"
+#include "xwindowprobe.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
+
+constexpr QRgb kHostColour = 0xffff00ff;  // the host's magenta background, never in the landscape
+constexpr int kEndsAfterHostMs = 30000;   // ms: the preview looks for its host every second; Wine adds its own time
+constexpr int kNoHostEndsMs = 90000;      // ms: a five-second wait for the host, plus Wine's start on a busy machine
+constexpr double kTimeScale = 0.0005;     // animation units per millisecond
+
+// Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
+// page starts it, inside a window of another Windows process.
+class TestWinePreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void drawsAsChildFillingHost_data();
+    void drawsAsChildFillingHost();
+    void endsWhenHostProcessIsKilled();
+    void endsWithoutHost_data();
+    void endsWithoutHost();
+
+private:
+    QString m_program;
+};
+
+void TestWinePreview::initTestCase()
+{
+    m_program = QDir(windowsDeployDir()).filePath(QStringLiteral("Corvale.scr"));
+    QVERIFY2(QFile::exists(m_program), qPrintable(m_program + " does not exist"));
+}
+
+void TestWinePreview::drawsAsChildFillingHost_data()
+{
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("settings page monitor, 152x112") << QSize(152, 112);
+    QTest::newRow("larger host, 200x150") << QSize(200, 150);
+}
+
+void TestWinePreview::drawsAsChildFillingHost()
+{
+    QFETCH(QSize, client);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    WinePreviewHost host(client, m_program);
+    QString failure;
+    QVERIFY2(host.waitForWindow(&failure), qPrintable(failure));
+
+    const WinePreviewHost::Child child = host.waitForPreviewChild(&failure);
+    QVERIFY2(child.found, qPrintable(failure));
+    QVERIFY2(child.parent == host.handle() && child.ancestor == host.handle(), qPrintable(child.line));
+    QVERIFY2(child.childStyle, qPrintable("the preview is no WS_CHILD window: " + child.line));
+    QCOMPARE(child.hostClient, client);
+    QCOMPARE(child.rect, QRect(QPoint(0, 0), client));
+
+    XWindowProbe x;
+    QVERIFY(x.isValid());
+    const QRect area(child.hostOrigin, client);
+    const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
+    QVERIFY2(PreviewPicture::waitFor(x, area, kHostColour, name, &failure), qPrintable(failure));
+
+    // The picture is the terrain itself, at some moment since the start.
+    const QImage picture = x.grab(area);
+    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed() * kTimeScale);
+    PreviewPicture::save(picture, name);
+    QVERIFY2(match.difference.withinTolerance(),
+             qPrintable(QStringLiteral("closest reference at time %1: %2").arg(match.time).arg(match.difference.describe())));
+
+    QVERIFY(host.destroyWindow());
+    QCOMPARE(host.waitForPreviewExit(kEndsAfterHostMs), 0);
+}
+
+void TestWinePreview::endsWhenHostProcessIsKilled()
+{
+    WinePreviewHost host(QSize(152, 112));
+    QString failure;
+    QVERIFY2(host.waitForWindow(&failure), qPrintable(failure));
+    CorvaleProcess preview({QStringLiteral("/p"), QString::number(host.handle())});
+    const WinePreviewHost::Child child = host.waitForPreviewChild(&failure);
+    QVERIFY2(child.found, qPrintable(failure));
+
+    host.kill();
+    QVERIFY2(preview.waitForExit(kEndsAfterHostMs), "the preview outlived its host's process");
+    QVERIFY(!preview.crashed());
+    QCOMPARE(preview.exitCode(), 0);
+}
+
+void TestWinePreview::endsWithoutHost_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no handle") << QStringList{"/p"} << 2;
+    QTest::newRow("a handle that names no window") << QStringList{"/p", "12345"} << 3;
+    QTest::newRow("not a number") << QStringList{"/p", "host"} << 3;
+}
+
+void TestWinePreview::endsWithoutHost()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    CorvaleProcess preview(arguments);
+    QVERIFY2(preview.waitForExit(kNoHostEndsMs), "the preview waited on and on for a host");
+    QVERIFY(!preview.crashed());
+    QCOMPARE(preview.exitCode(), exitCode);
+}
+
+QTEST_MAIN(TestWinePreview)
+#include "tst_winepreview.moc"

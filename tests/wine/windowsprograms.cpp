@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+#include "windowsprograms.h"
+
+#include <QDir>
+
+QString windowsDeployDir()
+{
+    return qEnvironmentVariable("CORVALE_WINDOWS_DEPLOY");
+}
+
+QString windowsHelper(const QString &name)
+{
+    return QDir(qEnvironmentVariable("CORVALE_WINDOWS_HELPERS")).filePath(name);
+}
+
+QString wineRunner()
+{
+    return qEnvironmentVariable("CORVALE_RUN_WINDOWS_PROGRAM");
+}
+
+QString wineSystemDir()
+{
+    return QDir(qEnvironmentVariable("WINEPREFIX")).filePath(QStringLiteral("drive_c/windows/system32"));
+}

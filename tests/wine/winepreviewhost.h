@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
+
+// The stand-in for the Screen Saver settings page (corvale-previewhost.exe)
+// under Wine, and what it tells about the preview inside its window.
+class WinePreviewHost
+{
+public:
+    // Starts the host with a window whose client area has this size. With a
+    // program, the host starts it as "PROGRAM /p HWND"; without, the caller
+    // starts the preview itself.
+    WinePreviewHost(QSize clientSize, const QString &program = QString());
+    ~WinePreviewHost();
+
+    // Waits for the host's window; false (and the host's output) if none came.
+    bool waitForWindow(QString *failure);
+    quint64 handle() const { return m_handle; }
+
+    struct Child
+    {
+        bool found = false;
+        quint64 window = 0;
+        quint64 parent = 0;   // GetParent
+        quint64 ancestor = 0; // GetAncestor(GA_PARENT)
+        bool childStyle = false; // WS_CHILD
+        bool visible = false;
+        QRect rect;            // in the host's client coordinates
+        QSize hostClient;
+        QPoint hostOrigin;     // the client area's top-left on the screen
+        QString line;
+    };
+    // Asks the host about the preview's window, as Windows tells it.
+    Child query();
+    // Waits until the host finds a visible preview window inside it.
+    Child waitForPreviewChild(QString *failure);
+
+    // Destroys the host's window, the way the settings page closes.
+    bool destroyWindow();
+    // Ends the host process at once, as a crash or a kill would.
+    void kill();
+
+    // The exit code of a preview the host started, once it has ended; -1 if
+    // it had not ended within the time.
+    int waitForPreviewExit(int timeoutMs);
+
+    QString output() const { return QString::fromLocal8Bit(m_output); }
+
+private:
+    void readLines();
+    // Takes the first line not yet taken that starts with one of the prefixes.
+    QString waitForLine(const QStringList &prefixes, int timeoutMs);
+
+    QProcess m_process;
+    QByteArray m_output;
+    int m_consumed = 0;
+    QStringList m_lines;
+    quint64 m_handle = 0;
+};
+
+// A Linux path as Windows programs under Wine see it, on drive Z:.
+QString windowsPathOf(const QString &path);
