@@ -9,7 +9,7 @@ packages=(
   cmake g++ make pkg-config
   qtbase5-dev qtbase5-dev-tools
   libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  libxcb1-dev libx11-xcb-dev libxfixes-dev libxdamage-dev libxtst-dev
+  libxcb1-dev libx11-xcb-dev libxfixes-dev libxdamage-dev libxtst-dev libxcomposite-dev
   xvfb xauth xdotool x11-utils x11-apps xserver-xephyr imagemagick
   icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
   xscreensaver mesa-utils

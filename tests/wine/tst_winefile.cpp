@@ -95,9 +95,9 @@ void TestWineFile::deployFolderHoldsEveryLibrary_data()
 {
     QTest::addColumn<QString>("binary");
     const QDir deploy(windowsDeployDir());
-    for (const QString &name : {"Corvale.scr", "corvale-still.exe", "Qt5Core.dll", "Qt5Gui.dll", "Qt5Widgets.dll",
+    for (const char *name : {"Corvale.scr", "corvale-still.exe", "Qt5Core.dll", "Qt5Gui.dll", "Qt5Widgets.dll",
                                 "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"})
-        QTest::newRow(qPrintable(name)) << deploy.filePath(name);
+        QTest::newRow(name) << deploy.filePath(QLatin1String(name));
 }
 
 void TestWineFile::deployFolderHoldsEveryLibrary()

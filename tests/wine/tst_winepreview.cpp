@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "corvaleprocess.h"
+#include "offscreenpicture.h"
 #include "previewpicture.h"
 #include "terrainmatch.h"
 #include "windowsprograms.h"
 #include "winepreviewhost.h"
-#include "xwindowprobe.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,11 +12,14 @@
 
 constexpr QRgb kHostColour = 0xffff00ff;  // the host's magenta background, never in the landscape
 constexpr int kEndsAfterHostMs = 30000;   // ms: the preview looks for its host every second; Wine adds its own time
+constexpr int kDrawnMs = 120000;          // ms: first llvmpipe frames on a busy machine
 constexpr int kNoHostEndsMs = 90000;      // ms: a five-second wait for the host, plus Wine's start on a busy machine
 constexpr double kTimeScale = 0.0005;     // animation units per millisecond
 
 // Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
-// page starts it, inside a window of another Windows process.
+// page starts it, inside a window of another Windows process. Wine does not
+// show OpenGL in a child window of another process (see offscreenpicture.h):
+// the picture is read from where Wine keeps it instead of from the screen.
 class TestWinePreview : public QObject
 {
     Q_OBJECT
@@ -62,18 +65,23 @@ void TestWinePreview::drawsAsChildFillingHost()
     QCOMPARE(child.hostClient, client);
     QCOMPARE(child.rect, QRect(QPoint(0, 0), client));
 
-    XWindowProbe x;
-    QVERIFY(x.isValid());
-    const QRect area(child.hostOrigin, client);
+    // The landscape at the host's size, at some moment since the start.
+    QImage picture;
+    const bool drawn = QTest::qWaitFor([&] {
+        for (quint64 window : windowsOfSize(client)) {
+            picture = grabRedirectedWindow(window);
+            if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
+                return true;
+        }
+        return false;
+    }, kDrawnMs);
     const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
-    QVERIFY2(PreviewPicture::waitFor(x, area, kHostColour, name, &failure), qPrintable(failure));
-
-    // The picture is the terrain itself, at some moment since the start.
-    const QImage picture = x.grab(area);
+    const QString saved = PreviewPicture::save(picture, name);
+    QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
     const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed() * kTimeScale);
-    PreviewPicture::save(picture, name);
     QVERIFY2(match.difference.withinTolerance(),
-             qPrintable(QStringLiteral("closest reference at time %1: %2").arg(match.time).arg(match.difference.describe())));
+             qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")
+                            .arg(match.time).arg(match.difference.describe(), saved)));
 
     QVERIFY(host.destroyWindow());
     QCOMPARE(host.waitForPreviewExit(kEndsAfterHostMs), 0);

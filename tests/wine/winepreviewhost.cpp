@@ -51,7 +51,7 @@ void WinePreviewHost::readLines()
 QString WinePreviewHost::waitForLine(const QStringList &prefixes, int timeoutMs)
 {
     QString found;
-    QTest::qWaitFor([&] {
+    const bool seen = QTest::qWaitFor([&] {
         readLines();
         for (int i = 0; i < m_lines.size(); ++i) {
             for (const QString &prefix : prefixes) {
@@ -63,7 +63,7 @@ QString WinePreviewHost::waitForLine(const QStringList &prefixes, int timeoutMs)
         }
         return false;
     }, timeoutMs);
-    return found;
+    return seen ? found : QString();
 }
 
 bool WinePreviewHost::waitForWindow(QString *failure)

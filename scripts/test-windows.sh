@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Cross-builds Corvale for Windows (scripts/windows/build.sh: Qt for
+# MinGW-w64 first, once per machine) and tests the Windows programs under
+# Wine on private X servers with Mesa's software OpenGL: the saver, the
+# preview inside a Win32 host window, the settings and About dialogs, the
+# file's icon and version block, and the unit tests built for Windows.
+# The test programs that drive Wine are built for Linux in build-wine/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/setup.sh
+./scripts/windows/build.sh
+
+echo "Building the Wine tests in build-wine/"
+cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
+cmake --build build-wine --parallel "$(nproc)" --target \
+  tst_saverwindow tst_winefile tst_winepreview tst_winesettings tst_winesaverpicture
+
+cd build-wine
+ctest --output-on-failure -L wine "$@"

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "saverrun.h"
+#include "terrainmatch.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+constexpr double kTimeScale = 0.0005; // animation units per millisecond
+
+// What Corvale.scr /s draws under Wine through Windows' OpenGL is the
+// terrain itself, as the reference computes it.
+class TestWineSaverPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void drawsTheTerrain();
+};
+
+void TestWineSaverPicture::drawsTheTerrain()
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    SaverRun run({QStringLiteral("/s")});
+    QString failure;
+    QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
+    // A couple of frames more, so the picture is not the very first.
+    QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")}),
+             "the saver stopped painting");
+
+    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed() * kTimeScale);
+    picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver.png")));
+    if (!match.difference.withinTolerance()) {
+        referenceFrame(TerrainReference(), picture.size(), float(match.time))
+            .save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver-expected.png")));
+    }
+    QVERIFY2(match.difference.withinTolerance(),
+             qPrintable(QStringLiteral("closest reference at time %1: %2").arg(match.time).arg(match.difference.describe())));
+
+    QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+}
+
+QTEST_MAIN(TestWineSaverPicture)
+#include "tst_winesaverpicture.moc"
