@@ -11,3 +11,10 @@ constexpr float animationTime(qint64 elapsedMs)
 {
     return static_cast<float>(elapsedMs) * kTimeScale;
 }
+
+// The same clock in double precision, exact to far beyond any running time.
+constexpr double kMsPerTimeUnit = 2000.0; // the inverse of kTimeScale
+constexpr double preciseAnimationTime(qint64 elapsedMs)
+{
+    return static_cast<double>(elapsedMs) / kMsPerTimeUnit;
+}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "qtcorvale.h"
 
-#include "animationclock.h"
+#include "frameclock.h"
 #include "qvgeometryrectangle.h"
 #include "viewsize.h"
 
@@ -81,10 +81,10 @@ void QtCorvale::resizeGL(int w, int h)
 
 void QtCorvale::paintGL()
 {
-    paintFrame(animationTime(m_elapsedTimer.elapsed()));
+    paintFrame(frameClockAfter(m_elapsedTimer.elapsed()));
 }
 
-void QtCorvale::paintFrame(float time)
+void QtCorvale::paintFrame(const FrameClock &clock)
 {
     // gl_FragCoord counts framebuffer pixels, so the shader gets the
     // framebuffer's size, the same rounding the widget uses for its FBO.
@@ -94,7 +94,7 @@ void QtCorvale::paintFrame(float time)
     // would stay unpainted.
     glViewport(0, 0, framebuffer.width(), framebuffer.height());
     m_program->setUniformValue("iHeight", GLfloat(framebuffer.height()));
-    m_program->setUniformValue("iTime", GLfloat(time));
+    setFrameClockUniforms(m_program.data(), clock);
     m_program->setUniformValue("iWidth", GLfloat(framebuffer.width()));
 
     glPushMatrix();

@@ -7,6 +7,7 @@
 #include <QOpenGLWidget>
 #include <QScopedPointer>
 
+struct FrameClock;
 class QvGeometryRectangle;
 
 // The OpenGL view that shows the animated terrain. It draws one rectangle
@@ -29,8 +30,8 @@ protected:
     void resizeGL(int w, int h) override;
     void paintGL() override;
 
-    // One frame at the given animation time; paintGL feeds it the view's clock.
-    void paintFrame(float time);
+    // One frame at the given instant; paintGL feeds it the view's clock.
+    void paintFrame(const FrameClock &clock);
 
 private:
     void setupProjection();

@@ -2,19 +2,20 @@
 // fractal value-noise terrain, shaded as rock, level ground or hazy sky.
 // Inputs: gl_FragCoord in framebuffer pixels (origin lower left), iWidth and
 // iHeight the framebuffer size, iTime the animation clock (one unit is two
-// seconds). Nothing else feeds the picture.
+// seconds), and two parts of the same clock that the view computes in double
+// precision: iTimeLow, what iTime's rounding lost (the exact time is iTime +
+// iTimeLow), and iSwayPhase, 0.1 times the exact time reduced to [0, 2 pi).
+// Nothing else feeds the picture.
 #ifdef GL_ES
 precision mediump int;
-precision mediump float;
-#endif
-
-#ifdef GL_ES
 precision mediump float;
 #endif
 
 uniform float iWidth;
 uniform float iHeight;
 uniform float iTime;
+uniform float iTimeLow;
+uniform float iSwayPhase;
 
 const float dMax = 10.0;       // height field cap; also the terrain/sky threshold
 const float marchDist = 0.001; // a step this small means the ray has arrived
@@ -22,6 +23,7 @@ const float epsilon = 0.001;   // half-width of the normal's central differences
 
 const int octaves = 9;
 const int marchSamples = 36;
+const float firstFrequency = 0.4; // cells per world unit of the coarsest octave
 
 const vec3 skyColour = vec3(0.3, 0.4, 0.6);
 const vec3 rockColour = vec3(102.0 / 255.0);
@@ -30,15 +32,42 @@ const float ambient = 0.4;
 const float diffuse = 2.25;
 const float fogRate = 0.005;    // per squared unit of distance
 
+// After hours of flight single-precision world positions are too coarse for
+// the finest octave and the normal, so positions are taken relative to an
+// anchor that jumps 10 units along x with every lap of the clock. 10 units
+// are whole cells of every octave and of the camera's noise: lattice points
+// stay whole numbers (exact below 2^24, about 7.5 days for the finest
+// octave) and positions within the cells stay small.
+const float lapLength = 20.0;     // time units; the camera flies 10 world units a lap
+const float lapDistance = 10.0;   // world units from one anchor to the next
+const float lapCells = 4.0;       // those 10 units in cells of the first octave (0.4 per unit)
+const float cameraLapCells = 5.0; // and in cells of the camera's noise (0.5 per unit)
+
+// Laps completed. Any whole number near it would do: iTime minus whole laps
+// is exact either way, as both are of the same magnitude.
+float lap()
+{
+    return floor(iTime / lapLength);
+}
+
 float rand(vec2 p)
 {
     return fract(63360.01203 * sin(12.231 * p.x + 64.102 * p.y));
 }
 
-float noise(vec2 p)
+// The lattice point at or below origin + p and the place within that cell.
+// origin is a lattice point, so the sum is exact and the place keeps the
+// precision of the small p.
+vec4 latticeCell(vec2 origin, vec2 p)
 {
     vec2 i = floor(p);
-    vec2 f = p - i;
+    return vec4(origin + i, p - i);
+}
+
+float noise(vec4 cell)
+{
+    vec2 i = cell.xy;
+    vec2 f = cell.zw;
     vec2 w = f * f * (3.0 - 2.0 * f);
     float a = rand(i);
     float b = rand(i + vec2(1.0, 0.0));
@@ -49,17 +78,24 @@ float noise(vec2 p)
     return ab + (cd - ab) * w.y;
 }
 
-// Vertical distance of p above the terrain, capped so no march step exceeds dMax.
+// The cell of the octave `scale` times as fine as the first (1, 2, 4 ... 256)
+// at q, a place on the ground relative to the anchor.
+vec4 octaveCell(vec2 q, float scale)
+{
+    return latticeCell(scale * vec2(lapCells * lap(), 0.0), scale * firstFrequency * q);
+}
+
+// Vertical distance of p (relative to the anchor) above the terrain, capped
+// so no march step exceeds dMax.
 float heightmap(vec3 p)
 {
-    vec2 q = p.xz;
     float h = 0.0;
     float weight = 0.5;
-    float frequency = 0.4;
+    float scale = 1.0;
     for (int i = 0; i < octaves; i++) {
-        h += weight * noise(frequency * q);
+        h += weight * noise(octaveCell(p.xz, scale));
         weight *= 0.5;
-        frequency *= 2.0;
+        scale *= 2.0;
     }
     // Lifts the high ground into ridges and peaks.
     h += smoothstep(0.3, 1.0, h);
@@ -113,20 +149,35 @@ vec3 render(vec3 rayOrigin, vec3 rayDirection)
     return colour;
 }
 
+// The camera relative to the anchor: x = 16 + 0.5 t and z = 16 + sin(0.1 t),
+// with whole laps of t taken out of x and whole turns out of the sway.
+vec3 cameraPosition()
+{
+    float lapTime = (iTime - lapLength * lap()) + iTimeLow;
+    vec3 camera = vec3(16.0 + 0.5 * lapTime, 0.0, 16.0 + sin(iSwayPhase));
+    camera.y = 0.4 * noise(latticeCell(vec2(cameraLapCells * lap(), 0.0), 0.5 * camera.xz)) + 1.5;
+    return camera;
+}
+
+// The ray through the point uv of the image plane, focal length 1, from a
+// camera at rayOrigin (relative to the anchor) that always looks at the
+// world origin. Seen from the anchor the origin lies at minus the anchor;
+// far away, the rounding of that difference turns the view by under 1e-7.
+vec3 viewRay(vec3 rayOrigin, vec2 uv)
+{
+    vec3 worldOrigin = vec3(-lapDistance * lap(), 0.0, 0.0);
+    vec3 cameraForward = normalize(worldOrigin - rayOrigin);
+    vec3 cameraRight = normalize(cross(cameraForward, vec3(0.0, 1.0, 0.0)));
+    vec3 cameraUp = normalize(cross(cameraRight, cameraForward));
+    return normalize(uv.x * cameraRight + uv.y * cameraUp + cameraForward);
+}
+
 void main()
 {
     vec2 uv = vec2(2.0 * gl_FragCoord.x / iWidth - 1.0,
                    2.0 * gl_FragCoord.y / iHeight - 1.0);
     uv.x *= iWidth / iHeight;
 
-    vec3 rayOrigin = vec3(16.0 + 0.5 * iTime, 0.0, 16.0 + sin(0.1 * iTime));
-    rayOrigin.y = 0.4 * noise(0.5 * rayOrigin.xz) + 1.5;
-
-    // Always looking back at the world origin, focal length 1.
-    vec3 cameraForward = normalize(vec3(0.0) - rayOrigin);
-    vec3 cameraRight = normalize(cross(cameraForward, vec3(0.0, 1.0, 0.0)));
-    vec3 cameraUp = normalize(cross(cameraRight, cameraForward));
-    vec3 rayDirection = normalize(uv.x * cameraRight + uv.y * cameraUp + cameraForward);
-
-    gl_FragColor = vec4(render(rayOrigin, rayDirection), 1.0);
+    vec3 rayOrigin = cameraPosition();
+    gl_FragColor = vec4(render(rayOrigin, viewRay(rayOrigin, uv)), 1.0);
 }

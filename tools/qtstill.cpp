@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "qtstill.h"
 
+#include "frameclock.h"
+
 QtStill::QtStill(QWidget *parent)
     : QtCorvale(parent)
 {
@@ -8,7 +10,7 @@ QtStill::QtStill(QWidget *parent)
 
 QtStill::~QtStill() = default;
 
-void QtStill::setTime(float time)
+void QtStill::setTime(double time)
 {
     m_time = time;
     update();
@@ -16,5 +18,5 @@ void QtStill::setTime(float time)
 
 void QtStill::paintGL()
 {
-    paintFrame(m_time);
+    paintFrame(frameClockAt(m_time));
 }

@@ -4,7 +4,8 @@
 #include "qtcorvale.h"
 
 // A terrain view frozen at one animation time: the view's own draw path,
-// fed a fixed clock instead of the elapsed time.
+// fed a fixed clock instead of the elapsed time. The time is a double, as
+// the view's own clock is, so a still can show any day of a long run.
 class QtStill : public QtCorvale
 {
     Q_OBJECT
@@ -13,12 +14,12 @@ public:
     explicit QtStill(QWidget *parent = nullptr);
     ~QtStill() override;
 
-    float time() const { return m_time; }
-    void setTime(float time);
+    double time() const { return m_time; }
+    void setTime(double time);
 
 protected:
     void paintGL() override;
 
 private:
-    float m_time = 0.0f;
+    double m_time = 0.0;
 };

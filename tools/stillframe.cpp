@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QtMath>
 
-QImage renderStillFrame(QSize pixels, float time, QString *error)
+QImage renderStillFrame(QSize pixels, double time, QString *error)
 {
     QtStill view;
     view.setTime(time);

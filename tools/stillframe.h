@@ -10,4 +10,4 @@
 // The image keeps the framebuffer's alpha. Needs a QApplication on a
 // platform with OpenGL. Returns a null image and sets *error when the frame
 // cannot be made.
-QImage renderStillFrame(QSize pixels, float time, QString *error);
+QImage renderStillFrame(QSize pixels, double time, QString *error);

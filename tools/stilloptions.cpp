@@ -32,7 +32,7 @@ bool parseStillOptions(const QStringList &arguments, StillOptions *options, QStr
         QStringLiteral("WxH"), QStringLiteral("320x180"));
     const QCommandLineOption timeOption(
         QStringLiteral("time"),
-        QStringLiteral("Animation time; one unit is two seconds of the running saver."),
+        QStringLiteral("Animation time; one unit is two seconds of the running saver, so 43200 is a day."),
         QStringLiteral("t"), QStringLiteral("0"));
     parser.addOption(sizeOption);
     parser.addOption(timeOption);
@@ -54,8 +54,9 @@ bool parseStillOptions(const QStringList &arguments, StillOptions *options, QStr
 
     const QString timeText = parser.value(timeOption);
     bool ok = false;
-    const float time = timeText.toFloat(&ok);
-    if (!ok || !std::isfinite(time)) {
+    const double time = timeText.toDouble(&ok);
+    // The shader's iTime is a float: beyond its range the clock has no meaning.
+    if (!ok || !std::isfinite(float(time))) {
         *error = QStringLiteral("bad time \"%1\": expected a finite number").arg(timeText);
         return false;
     }

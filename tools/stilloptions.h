@@ -8,7 +8,7 @@
 struct StillOptions
 {
     QSize size;
-    float time = 0.0f;
+    double time = 0.0; // animation units; a double so that days of running stay exact
     QString output;
 };
 

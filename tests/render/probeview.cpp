@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "probeview.h"
 
+#include "frameclock.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
@@ -34,7 +36,7 @@ QImage ProbeView::grabFrame()
 void ProbeView::paintGL()
 {
     if (m_timeFixed)
-        paintFrame(m_fixedTime);
+        paintFrame(frameClockAt(m_fixedTime));
     else
         QtCorvale::paintGL();
     if (m_captureNext)

@@ -151,7 +151,7 @@ void TestTerrainShader::noiseInterpolatesLatticeHashes()
     const float j = std::floor(b);
     // Pixel 0 is the noise, pixels 1 to 4 the shader's own corner hashes.
     const QVector<float> values = evaluate(
-        QStringLiteral("probeA.z == 0.0 ? noise(probeA.xy) : rand(probeA.xy)"),
+        QStringLiteral("probeA.z == 0.0 ? noise(latticeCell(vec2(0.0), probeA.xy)) : rand(probeA.xy)"),
         {point({a, b, 0}), point({i, j, 1}), point({i + 1, j, 1}), point({i, j + 1, 1}),
          point({i + 1, j + 1, 1})});
     QCOMPARE(values.size(), 5);
