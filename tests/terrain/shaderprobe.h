@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "frameclock.h"
+#include "latticehashes.h"
+#include "vec.h"
+
+#include <QHash>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QSharedPointer>
 #include <QString>
 #include <QVector4D>
 #include <QVector>
@@ -28,16 +35,54 @@ public:
     };
 
     // Value k is `expression` evaluated with inputs[k]: one compiled call
-    // for many arguments (at most kMaxInputs).
+    // for many arguments, drawn kMaxInputs at a time.
     QVector<float> evaluate(const QString &expression, const QVector<Input> &inputs);
 
-    static constexpr int kMaxInputs = 100; // two uniform vec4s each; GL guarantees 256
+    // rand at every point, all in one draw: the many lattice points a
+    // reference frame visits, hashed by the driver's own sine.
+    QVector<float> hashes(const QVector<Vec2> &points);
+
+    // The clock the shader's own uniforms tell for the evaluations that
+    // follow, set as the view sets it; until then every part reads 0.
+    void setClock(const FrameClock &clock) { m_clock = clock; }
+
+    static constexpr int kMaxInputs = 100; // per draw: two uniform vec4s each; GL guarantees 256
 
 private:
-
+    // The terrain source with its main renamed, followed by `probeMain`;
+    // built once per key: llvmpipe takes a good part of a second to compile it.
+    QOpenGLShaderProgram *program(const QString &key, const QString &probeMain);
+    // Draws the program over a float framebuffer of `size` and reads it back.
+    QVector<float> drawAndRead(QOpenGLShaderProgram *program, QSize size);
+    QVector<float> evaluateDraw(const QString &expression, const QVector<Input> &inputs);
 
     QOffscreenSurface m_surface;
     QOpenGLContext m_context;
     QString m_terrainSource;
     QString m_error;
+    FrameClock m_clock;
+    QHash<QString, QSharedPointer<QOpenGLShaderProgram>> m_programs;
 };
+
+// Runs `compute`, a reference calculation that hashes from `table`, until a
+// run asks for no lattice point the table lacks; between runs the missing
+// points are hashed on the GPU. Other hashes can lead a march to other
+// points, so this takes a few runs. Returns the last run's result, and in
+// *complete whether that run had every hash from the GPU.
+template <typename Compute>
+auto withGpuHashes(ShaderProbe &probe, LatticeHashes &table, Compute compute, bool *complete)
+{
+    constexpr int kMaxRuns = 40; // runs, each fixing the hashes up to where the last one strayed
+    for (int run = 1;; ++run) {
+        auto result = compute();
+        const QVector<Vec2> missing = table.takeMissing();
+        *complete = missing.isEmpty();
+        if (*complete || run == kMaxRuns)
+            return result;
+        const QVector<float> values = probe.hashes(missing);
+        if (values.size() != missing.size())
+            return result;
+        for (int k = 0; k < missing.size(); ++k)
+            table.insert(missing.at(k), values.at(k));
+    }
+}

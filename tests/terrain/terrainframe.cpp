@@ -14,22 +14,26 @@ int toByte(float channel)
 
 } // namespace
 
-QImage referenceFrame(const TerrainReference &terrain, QSize pixels, float time, QSize uniforms)
+template <typename T>
+QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms)
 {
     if (uniforms.isEmpty())
         uniforms = pixels;
-    const Vec2 resolution = {float(uniforms.width()), float(uniforms.height())};
+    const Vector2<T> resolution = {T(uniforms.width()), T(uniforms.height())};
     QImage image(pixels, QImage::Format_RGB32);
     for (int row = 0; row < pixels.height(); ++row) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-        const float y = float(pixels.height() - 1 - row) + 0.5f;
+        const T y = T(pixels.height() - 1 - row) + T(0.5);
         for (int column = 0; column < pixels.width(); ++column) {
-            const Vec3 c = terrain.fragment({float(column) + 0.5f, y}, resolution, time);
-            line[column] = qRgb(toByte(c.x), toByte(c.y), toByte(c.z));
+            const Vector3<T> c = terrain.fragment({T(column) + T(0.5), y}, resolution, time);
+            line[column] = qRgb(toByte(float(c.x)), toByte(float(c.y)), toByte(float(c.z)));
         }
     }
     return image;
 }
+
+template QImage referenceFrame(const TerrainModel<float> &, QSize, float, QSize);
+template QImage referenceFrame(const TerrainModel<double> &, QSize, double, QSize);
 
 QString FrameDifference::describe() const
 {

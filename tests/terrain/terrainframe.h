@@ -10,8 +10,8 @@
 // The reference picture as the GPU stores it: one fragment per pixel centre,
 // rows top-down, each channel saturated to [0, 1] and rounded to 8 bits.
 // `uniforms` is what the shader is told the size is (normally `pixels`).
-QImage referenceFrame(const TerrainReference &terrain, QSize pixels, float time,
-                      QSize uniforms = QSize());
+template <typename T>
+QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms = QSize());
 
 // How close a correct GPU frame comes to the reference. Rock faces are
 // speckled by the finest octaves; the driver's sine differs from the C++ one

@@ -1,76 +1,92 @@
 // SPDX-License-Identifier: MIT
 #include "terrainreference.h"
 
+#include "latticehashes.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-float fract(float v)
+template <typename T>
+T fract(T v)
 {
     return v - std::floor(v);
 }
 
-float clamp(float v, float low, float high)
+template <typename T>
+T clamp(T v, T low, T high)
 {
     return std::min(std::max(v, low), high);
 }
 
-float smoothstep(float edge0, float edge1, float x)
+template <typename T>
+T smoothstep(T edge0, T edge1, T x)
 {
-    const float u = clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return u * u * (3.0f - 2.0f * u);
+    const T u = clamp((x - edge0) / (edge1 - edge0), T(0), T(1));
+    return u * u * (T(3) - T(2) * u);
 }
 
 } // namespace
 
-float TerrainReference::rand(Vec2 p) const
+template <typename T>
+float TerrainModel<T>::rand(V2 p) const
 {
-    return fract(hashScale * std::sin(12.231f * p.x + 64.102f * p.y));
+    // A lattice point is a whole number, exact in single precision below 2^24.
+    const Vec2 point = {float(p.x), float(p.y)};
+    float value = 0.0f;
+    if (hashes && hashes->find(point, &value))
+        return value;
+    return fract(hashScale * std::sin(12.231f * point.x + 64.102f * point.y));
 }
 
-float TerrainReference::noise(Vec2 p) const
+template <typename T>
+T TerrainModel<T>::noise(V2 p) const
 {
-    const Vec2 i = {std::floor(p.x), std::floor(p.y)};
-    const Vec2 f = p - i;
-    const float wa = f.x * f.x * (3.0f - 2.0f * f.x);
-    const float wb = f.y * f.y * (3.0f - 2.0f * f.y);
-    const float a = rand(i);
-    const float b = rand(i + Vec2{1.0f, 0.0f});
-    const float c = rand(i + Vec2{0.0f, 1.0f});
-    const float d = rand(i + Vec2{1.0f, 1.0f});
-    const float ab = a + (b - a) * wa;
-    const float cd = c + (d - c) * wa;
+    const V2 i = {std::floor(p.x), std::floor(p.y)};
+    const V2 f = p - i;
+    const T wa = f.x * f.x * (T(3) - T(2) * f.x);
+    const T wb = f.y * f.y * (T(3) - T(2) * f.y);
+    const T a = rand(i);
+    const T b = rand(i + V2{T(1), T(0)});
+    const T c = rand(i + V2{T(0), T(1)});
+    const T d = rand(i + V2{T(1), T(1)});
+    const T ab = a + (b - a) * wa;
+    const T cd = c + (d - c) * wa;
     return ab + (cd - ab) * wb;
 }
 
-float TerrainReference::fractalSum(Vec2 q) const
+template <typename T>
+T TerrainModel<T>::fractalSum(V2 q) const
 {
-    float h = 0.0f;
-    float weight = 0.5f;
-    float frequency = 0.4f;
+    T h = T(0);
+    T weight = T(0.5);
+    T frequency = firstFrequency;
     for (int i = 0; i < octaves; ++i) {
         h += weight * noise(frequency * q);
-        weight *= 0.5f;
-        frequency *= 2.0f;
+        weight *= T(0.5);
+        frequency *= T(2);
     }
     return h;
 }
 
-float TerrainReference::lift(float sum)
+template <typename T>
+T TerrainModel<T>::lift(T sum)
 {
-    return sum + smoothstep(0.3f, 1.0f, sum);
+    return sum + smoothstep(T(0.3), T(1.0), sum);
 }
 
-float TerrainReference::heightmap(Vec3 p) const
+template <typename T>
+T TerrainModel<T>::heightmap(V3 p) const
 {
     return std::min(p.y - lift(fractalSum({p.x, p.z})), dMax);
 }
 
-float TerrainReference::raymarch(Vec3 rayOrigin, Vec3 rayDirection) const
+template <typename T>
+T TerrainModel<T>::raymarch(V3 rayOrigin, V3 rayDirection) const
 {
-    float total = 0.0f;
-    float dist = 2.0f * marchDist;
+    T total = T(0);
+    T dist = T(2) * marchDist;
     for (int i = 0; i < marchSamples; ++i) {
         if (std::fabs(dist) <= marchDist)
             break;
@@ -80,66 +96,77 @@ float TerrainReference::raymarch(Vec3 rayOrigin, Vec3 rayDirection) const
     return total;
 }
 
-Vec3 TerrainReference::calcNormal(Vec3 p) const
+template <typename T>
+Vector3<T> TerrainModel<T>::calcNormal(V3 p) const
 {
-    const Vec3 dx = {epsilon, 0.0f, 0.0f};
-    const Vec3 dz = {0.0f, 0.0f, epsilon};
-    return normalize({heightmap(p - dx) - heightmap(p + dx),
-                      2.0f * epsilon,
-                      heightmap(p - dz) - heightmap(p + dz)});
+    const V3 dx = {epsilon, T(0), T(0)};
+    const V3 dz = {T(0), T(0), epsilon};
+    return normalize(V3{heightmap(p - dx) - heightmap(p + dx),
+                        T(2) * epsilon,
+                        heightmap(p - dz) - heightmap(p + dz)});
 }
 
-Vec3 TerrainReference::terrainColour(Vec3 normal) const
+template <typename T>
+Vector3<T> TerrainModel<T>::terrainColour(V3 normal) const
 {
-    float colour = rockColour;
-    if (1.0f - normal.y < levelSlope)
-        colour = 0.85f * 1.0f + 0.15f * colour;
-    colour = colour * (ambient + diffuse * clamp(dot(normal, light), 0.0f, 2.0f));
+    T colour = rockColour;
+    if (T(1) - normal.y < levelSlope)
+        colour = T(0.85) * T(1) + T(0.15) * colour;
+    colour = colour * (ambient + diffuse * clamp(dot(normal, light), T(0), T(2)));
     return {colour, colour, colour};
 }
 
-Vec3 TerrainReference::skyAt(float distance) const
+template <typename T>
+Vector3<T> TerrainModel<T>::skyAt(T distance) const
 {
     if (!(distance > dMax))
         return skyColour;
-    const float fog = std::exp(-fogRate * distance * distance);
-    return (1.0f - fog) * skyColour + fog * Vec3{1.0f, 1.0f, 1.0f};
+    const T fog = std::exp(-fogRate * distance * distance);
+    return (T(1) - fog) * skyColour + fog * V3{T(1), T(1), T(1)};
 }
 
-Vec3 TerrainReference::render(Vec3 rayOrigin, Vec3 rayDirection) const
+template <typename T>
+Vector3<T> TerrainModel<T>::render(V3 rayOrigin, V3 rayDirection) const
 {
-    const float d = raymarch(rayOrigin, rayDirection);
+    const T d = raymarch(rayOrigin, rayDirection);
     if (d < dMax)
         return terrainColour(calcNormal(rayOrigin + d * rayDirection));
     return skyAt(d);
 }
 
-TerrainReference::Camera TerrainReference::camera(float time) const
+template <typename T>
+typename TerrainModel<T>::Camera TerrainModel<T>::camera(T time) const
 {
     Camera c;
-    c.rayOrigin = {16.0f + 0.5f * time, 0.0f, 16.0f + std::sin(0.1f * time)};
-    c.rayOrigin.y = 0.4f * noise(0.5f * Vec2{c.rayOrigin.x, c.rayOrigin.z}) + cameraBaseHeight;
-    c.cameraForward = normalize(Vec3{0.0f, 0.0f, 0.0f} - c.rayOrigin);
-    c.cameraRight = normalize(cross(c.cameraForward, {0.0f, 1.0f, 0.0f}));
+    c.rayOrigin = {T(16) + T(0.5) * time, T(0), T(16) + std::sin(T(0.1) * time)};
+    c.rayOrigin.y = T(0.4) * noise(T(0.5) * V2{c.rayOrigin.x, c.rayOrigin.z}) + cameraBaseHeight;
+    c.cameraForward = normalize(V3{T(0), T(0), T(0)} - c.rayOrigin);
+    c.cameraRight = normalize(cross(c.cameraForward, V3{T(0), T(1), T(0)}));
     c.cameraUp = normalize(cross(c.cameraRight, c.cameraForward));
     return c;
 }
 
-Vec2 TerrainReference::pixelUv(Vec2 fragCoord, Vec2 resolution) const
+template <typename T>
+Vector2<T> TerrainModel<T>::pixelUv(V2 fragCoord, V2 resolution) const
 {
-    Vec2 uv = {2.0f * fragCoord.x / resolution.x - 1.0f, 2.0f * fragCoord.y / resolution.y - 1.0f};
+    V2 uv = {T(2) * fragCoord.x / resolution.x - T(1), T(2) * fragCoord.y / resolution.y - T(1)};
     if (aspectCorrection)
         uv.x *= resolution.x / resolution.y;
     return uv;
 }
 
-Vec3 TerrainReference::rayDirection(const Camera &camera, Vec2 uv)
+template <typename T>
+Vector3<T> TerrainModel<T>::rayDirection(const Camera &camera, V2 uv)
 {
     return normalize(uv.x * camera.cameraRight + uv.y * camera.cameraUp + camera.cameraForward);
 }
 
-Vec3 TerrainReference::fragment(Vec2 fragCoord, Vec2 resolution, float time) const
+template <typename T>
+Vector3<T> TerrainModel<T>::fragment(V2 fragCoord, V2 resolution, T time) const
 {
     const Camera c = camera(time);
     return render(c.rayOrigin, rayDirection(c, pixelUv(fragCoord, resolution)));
 }
+
+template class TerrainModel<float>;
+template class TerrainModel<double>;

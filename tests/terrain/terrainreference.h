@@ -3,50 +3,69 @@
 
 #include "vec.h"
 
-// The terrain fragment shader's formulas in C++, single precision, with the
-// shader's order of operations, so tests know what every pixel must be.
+class LatticeHashes;
+
+// The terrain fragment shader's formulas in C++, with the shader's order of
+// operations, so tests know what every pixel must be. In single precision
+// (TerrainReference) it is the shader as the GPU runs it in the first hour;
+// in double precision (PreciseTerrainReference) it is the picture the formulas
+// mean at any running time: positions, camera and clock exact, and only the
+// hash `rand` in single precision, of the exact lattice point, as written.
 // The constants are members so a test can build a deliberately wrong variant.
-class TerrainReference
+template <typename T>
+class TerrainModel
 {
 public:
+    using V2 = Vector2<T>;
+    using V3 = Vector3<T>;
+
     struct Camera
     {
-        Vec3 rayOrigin;
-        Vec3 cameraForward;
-        Vec3 cameraRight;
-        Vec3 cameraUp;
+        V3 rayOrigin;
+        V3 cameraForward;
+        V3 cameraRight;
+        V3 cameraUp;
     };
 
     float hashScale = 63360.01203f;
     int octaves = 9;
-    float dMax = 10.0f;
-    float marchDist = 0.001f;
+    T firstFrequency = T(0.4);
+    T dMax = T(10.0);
+    T marchDist = T(0.001);
     int marchSamples = 36;
-    float epsilon = 0.001f;
-    Vec3 skyColour = {0.3f, 0.4f, 0.6f};
-    float rockColour = 102.0f / 255.0f;
-    float levelSlope = 0.05f;
-    Vec3 light = normalize(Vec3{1.0f, 1.0f, 0.0f});
-    float ambient = 0.4f;
-    float diffuse = 2.25f;
-    float fogRate = 0.005f;
-    float cameraBaseHeight = 1.5f;
+    T epsilon = T(0.001);
+    V3 skyColour = {T(0.3), T(0.4), T(0.6)};
+    T rockColour = T(102.0) / T(255.0);
+    T levelSlope = T(0.05);
+    V3 light = normalize(V3{T(1.0), T(1.0), T(0.0)});
+    T ambient = T(0.4);
+    T diffuse = T(2.25);
+    T fogRate = T(0.005);
+    T cameraBaseHeight = T(1.5);
     bool aspectCorrection = true; // multiply uv.x by W/H
+    // Where set, lattice points are hashed from here instead (see LatticeHashes).
+    const LatticeHashes *hashes = nullptr;
 
-    float rand(Vec2 p) const;
-    float noise(Vec2 p) const;
-    float fractalSum(Vec2 q) const;
-    static float lift(float sum);
-    float heightmap(Vec3 p) const;
-    float raymarch(Vec3 rayOrigin, Vec3 rayDirection) const;
-    Vec3 calcNormal(Vec3 p) const;
-    Vec3 terrainColour(Vec3 normal) const;
-    Vec3 skyAt(float distance) const;
-    Vec3 render(Vec3 rayOrigin, Vec3 rayDirection) const;
+    float rand(V2 p) const;
+    T noise(V2 p) const;
+    T fractalSum(V2 q) const;
+    static T lift(T sum);
+    T heightmap(V3 p) const;
+    T raymarch(V3 rayOrigin, V3 rayDirection) const;
+    V3 calcNormal(V3 p) const;
+    V3 terrainColour(V3 normal) const;
+    V3 skyAt(T distance) const;
+    V3 render(V3 rayOrigin, V3 rayDirection) const;
 
-    Camera camera(float time) const;
-    Vec2 pixelUv(Vec2 fragCoord, Vec2 resolution) const;
-    static Vec3 rayDirection(const Camera &camera, Vec2 uv);
+    Camera camera(T time) const;
+    V2 pixelUv(V2 fragCoord, V2 resolution) const;
+    static V3 rayDirection(const Camera &camera, V2 uv);
     // The colour of the fragment at window position fragCoord (origin lower left).
-    Vec3 fragment(Vec2 fragCoord, Vec2 resolution, float time) const;
+    V3 fragment(V2 fragCoord, V2 resolution, T time) const;
 };
+
+using TerrainReference = TerrainModel<float>;
+using PreciseTerrainReference = TerrainModel<double>;
+
+extern template class TerrainModel<float>;
+extern template class TerrainModel<double>;

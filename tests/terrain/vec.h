@@ -3,36 +3,53 @@
 
 #include <cmath>
 
-// Just enough of GLSL's vec2/vec3 for the terrain reference, in single precision.
-struct Vec2
+// Just enough of GLSL's vec2/vec3 for the terrain reference: in single
+// precision as the shader has them, and in double for the precise reference.
+template <typename T>
+struct Vector2
 {
-    float x;
-    float y;
+    T x;
+    T y;
 };
 
-struct Vec3
+template <typename T>
+struct Vector3
 {
-    float x;
-    float y;
-    float z;
+    T x;
+    T y;
+    T z;
 };
 
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(float s, Vec2 a) { return {s * a.x, s * a.y}; }
+using Vec2 = Vector2<float>;
+using Vec3 = Vector3<float>;
+using DVec2 = Vector2<double>;
+using DVec3 = Vector3<double>;
 
-inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator*(float s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
+template <typename T>
+Vector2<T> operator+(Vector2<T> a, Vector2<T> b) { return {a.x + b.x, a.y + b.y}; }
+template <typename T>
+Vector2<T> operator-(Vector2<T> a, Vector2<T> b) { return {a.x - b.x, a.y - b.y}; }
+template <typename T>
+Vector2<T> operator*(T s, Vector2<T> a) { return {s * a.x, s * a.y}; }
 
-inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+template <typename T>
+Vector3<T> operator+(Vector3<T> a, Vector3<T> b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+template <typename T>
+Vector3<T> operator-(Vector3<T> a, Vector3<T> b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+template <typename T>
+Vector3<T> operator*(T s, Vector3<T> a) { return {s * a.x, s * a.y, s * a.z}; }
 
-inline Vec3 cross(Vec3 a, Vec3 b)
+template <typename T>
+T dot(Vector3<T> a, Vector3<T> b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+template <typename T>
+Vector3<T> cross(Vector3<T> a, Vector3<T> b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-inline Vec3 normalize(Vec3 a)
+template <typename T>
+Vector3<T> normalize(Vector3<T> a)
 {
-    return (1.0f / std::sqrt(dot(a, a))) * a;
+    return (T(1) / std::sqrt(dot(a, a))) * a;
 }
