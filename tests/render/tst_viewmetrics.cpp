@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "animationclock.h"
+#include "frameclock.h"
 #include "qtcorvale.h"
 #include "viewsize.h"
 
 #include <QTest>
+
+#include <cmath>
 
 class TestViewMetrics : public QObject
 {
@@ -12,6 +15,8 @@ class TestViewMetrics : public QObject
 private slots:
     void animationTimeScalesMilliseconds_data();
     void animationTimeScalesMilliseconds();
+    void clockPartsKeepTheExactTime_data();
+    void clockPartsKeepTheExactTime();
     void sizeHintsFollowDotsPerInch_data();
     void sizeHintsFollowDotsPerInch();
     void liveViewUsesItsScreensDotsPerInch();
@@ -37,6 +42,36 @@ void TestViewMetrics::animationTimeScalesMilliseconds()
     QFETCH(qint64, elapsedMs);
     QFETCH(float, time);
     QCOMPARE(animationTime(elapsedMs), time);
+}
+
+void TestViewMetrics::clockPartsKeepTheExactTime_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::newRow("1 s") << qint64(1000);
+    QTest::newRow("1 h") << qint64(3600000);
+    QTest::newRow("past 2^24 ms") << qint64(16777217);
+    QTest::newRow("7 days and a frame") << qint64(604800025);
+    QTest::newRow("a year and a frame") << qint64(31536000025);
+}
+
+void TestViewMetrics::clockPartsKeepTheExactTime()
+{
+    QFETCH(qint64, elapsedMs);
+    constexpr double kTolerance = 1e-6; // units; a frame is 0.0125
+    const double exact = double(elapsedMs) / 2000.0;
+    const FrameClock clock = frameClockAfter(elapsedMs);
+    // iTime stays the single-precision clock; its lost part restores the rest.
+    QCOMPARE(clock.time, animationTime(elapsedMs));
+    QVERIFY2(std::fabs(double(clock.time) + double(clock.timeLow) - exact) <= kTolerance,
+             qPrintable(QStringLiteral("%1 + %2 is not %3").arg(clock.time).arg(clock.timeLow).arg(exact, 0, 'f', 4)));
+    // The sway's phase: 0.1 times the exact time, whole turns taken out.
+    QVERIFY(clock.swayPhase >= 0.0f && clock.swayPhase <= 6.2831855f);
+    QVERIFY2(std::fabs(std::sin(double(clock.swayPhase)) - std::sin(0.1 * exact)) <= kTolerance,
+             qPrintable(QStringLiteral("phase %1 at time %2").arg(clock.swayPhase).arg(exact, 0, 'f', 4)));
+    // A still frame at that time is told the same instant.
+    const FrameClock still = frameClockAt(exact);
+    QVERIFY(std::fabs(double(still.time) + double(still.timeLow) - exact) <= kTolerance);
+    QCOMPARE(still.swayPhase, clock.swayPhase);
 }
 
 void TestViewMetrics::sizeHintsFollowDotsPerInch_data()

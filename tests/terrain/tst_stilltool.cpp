@@ -58,6 +58,7 @@ private slots:
     void writesFrameMatchingReference();
     void refusesBadCommandLine_data();
     void refusesBadCommandLine();
+    void takesDaysOfRunningToTheFrame();
     void reportsUnwritableOutput();
     void helpListsTheOptions();
 
@@ -139,6 +140,25 @@ void TestStillTool::refusesBadCommandLine()
     QCOMPARE(run.exitCode, kExitBadUsage);
     QVERIFY2(run.errorOutput.contains(message.toUtf8()), run.errorOutput.constData());
     QVERIFY2(!QFile::exists(m_dir.filePath(QStringLiteral("out.png"))), "wrote a file anyway");
+}
+
+void TestStillTool::takesDaysOfRunningToTheFrame()
+{
+    // A week of running and one frame later: read as floats, both times
+    // would be the same number and give the same picture.
+    QStringList frames;
+    for (const char *time : {"302400", "302400.0125"}) {
+        const QString output = m_dir.filePath(QStringLiteral("week-%1.png").arg(QLatin1String(time)));
+        const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("160x90"),
+                                                QStringLiteral("--time"), QLatin1String(time), output});
+        QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
+        frames.append(output);
+    }
+    const QImage week(frames[0], "PNG");
+    const QImage frameLater(frames[1], "PNG");
+    QCOMPARE(week.size(), QSize(160, 90));
+    QCOMPARE(frameLater.size(), QSize(160, 90));
+    QVERIFY2(week != frameLater, "a frame later, the week-old flight has not moved");
 }
 
 void TestStillTool::reportsUnwritableOutput()
