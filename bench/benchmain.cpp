@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // corvale-bench: what the terrain shader costs per frame on this machine's
-// OpenGL, against a one-colour shader drawn through the same view and path.
-// The two alternate frame by frame, so both see the same machine load.
+// OpenGL, against a one-colour shader drawn through the same view and path,
+// and beside it the same terrain with single-precision positions, which needs
+// no anchor. The three alternate frame by frame, so all see the same load.
 #include "benchstats.h"
 #include "qtbenchview.h"
 
@@ -23,7 +24,7 @@ const QSize kSizes[] = {{160, 90}, {320, 180}, {640, 360}};
 
 } // namespace
 
-enum class Shader { Flat, Terrain };
+enum class Shader { Flat, Terrain, SinglePrecision };
 
 // Every view builds its program from ":/fragment.glsl" when it is first
 // shown, so the bundle registered at that moment picks the shader.
@@ -31,8 +32,11 @@ static void registerOnly(Shader shader)
 {
     Q_CLEANUP_RESOURCE(shaders);
     Q_CLEANUP_RESOURCE(benchflat);
+    Q_CLEANUP_RESOURCE(benchsingle);
     if (shader == Shader::Flat)
         Q_INIT_RESOURCE(benchflat);
+    else if (shader == Shader::SinglePrecision)
+        Q_INIT_RESOURCE(benchsingle);
     else
         Q_INIT_RESOURCE(shaders);
 }
@@ -66,8 +70,9 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Times frames of the terrain shader against a one-colour shader, drawn alternately "
-        "through the same view at 160x90, 320x180 and 640x360."));
+        "Times frames of the terrain shader against a one-colour shader and against the "
+        "terrain with single-precision positions, drawn alternately through the same view "
+        "at 160x90, 320x180 and 640x360."));
     parser.addHelpOption();
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
                                           QStringLiteral("Frames of each shader per size."),
@@ -85,34 +90,44 @@ int main(int argc, char *argv[])
     for (const QSize size : kSizes) {
         QScopedPointer<QtBenchView> flat(createView(Shader::Flat, size));
         QScopedPointer<QtBenchView> terrain(createView(Shader::Terrain, size));
+        QScopedPointer<QtBenchView> single(createView(Shader::SinglePrecision, size));
         if (!printedHeader) {
             std::printf("# renderer: %s, animation time %g, %d frames each\n",
                         qPrintable(rendererName(terrain.data())), double(kBenchTime), rounds);
-            std::printf("%-9s %7s  %-26s %-28s %s\n", "size", "pixels", "flat ms: median (min-max)",
-                        "terrain ms: median (min-max)", "terrain cost per pixel");
+            std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "size", "pixels", "flat ms",
+                        "terrain ms", "single-precision ms", "terrain", "single", "terrain / single");
+            std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "", "", "median (min-max)",
+                        "median (min-max)", "median (min-max)", "us/pixel", "us/pixel", "per pixel");
             printedHeader = true;
         }
-        // Guard against timing the wrong shader: the two views must differ.
+        // Guard against timing the wrong shader: the flat view is one colour,
+        // the two terrains are not, and at this time they show the same picture.
         const QImage flatFrame = flat->grabFramebuffer();
         const QImage terrainFrame = terrain->grabFramebuffer();
-        if (flatFrame.pixel(0, 0) != kFlatColour || terrainFrame == flatFrame) {
+        const QImage singleFrame = single->grabFramebuffer();
+        if (flatFrame.pixel(0, 0) != kFlatColour || terrainFrame == flatFrame || singleFrame == flatFrame) {
             std::fprintf(stderr, "corvale-bench: the views did not get the expected shaders\n");
             return 1;
         }
 
         std::vector<double> flatMs;
         std::vector<double> terrainMs;
+        std::vector<double> singleMs;
         for (int round = 0; round < rounds; ++round) {
             flatMs.push_back(flat->timeFrame() / 1e6);
             terrainMs.push_back(terrain->timeFrame() / 1e6);
+            singleMs.push_back(single->timeFrame() / 1e6);
         }
         const Spread f = spreadOf(flatMs);
         const Spread t = spreadOf(terrainMs);
+        const Spread s = spreadOf(singleMs);
         const int pixels = size.width() * size.height();
-        std::printf("%-9s %7d  %7.2f (%6.2f-%7.2f)   %7.1f (%6.1f-%7.1f)    %.2f us\n",
+        const double terrainPerPixel = (t.median - f.median) * 1000.0 / pixels;
+        const double singlePerPixel = (s.median - f.median) * 1000.0 / pixels;
+        std::printf("%-9s %7d  %7.2f (%5.2f-%6.2f)  %7.1f (%5.1f-%6.1f)  %7.1f (%5.1f-%6.1f)  %-10.3f %-10.3f %.3f\n",
                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), pixels,
-                    f.median, f.low, f.high, t.median, t.low, t.high,
-                    (t.median - f.median) * 1000.0 / pixels);
+                    f.median, f.low, f.high, t.median, t.low, t.high, s.median, s.low, s.high,
+                    terrainPerPixel, singlePerPixel, terrainPerPixel / singlePerPixel);
         std::fflush(stdout);
     }
     registerOnly(Shader::Terrain);
