@@ -86,15 +86,15 @@ QRect SaverRun::geometryOf(const QString &window)
 bool SaverRun::waitForFocus(QString *failure)
 {
     QDeadlineTimer deadline(kWindowTimeoutMs);
-    QByteArray focused;
+    QString focused;
     while (!deadline.hasExpired()) {
-        focused = xdotool({QStringLiteral("getwindowfocus")}).output;
-        if (m_windows.contains(QString::fromLatin1(focused)))
+        focused = keyboardTarget();
+        if (m_windows.contains(focused))
             return true;
         QThread::msleep(kPollMs);
     }
-    *failure = QStringLiteral("keyboard focus is on window %1, not on the saver's [%2]")
-                   .arg(QString::fromLatin1(focused), m_windows.join(QLatin1Char(' ')));
+    *failure = QStringLiteral("keys go to window %1, not to the saver's [%2]")
+                   .arg(focused.isEmpty() ? QStringLiteral("none") : focused, m_windows.join(QLatin1Char(' ')));
     return false;
 }
 

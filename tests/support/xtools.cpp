@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <X11/Xlib.h>
+
 ToolResult runTool(const QString &program, const QStringList &arguments, int timeoutMs)
 {
     QProcess process;
@@ -46,4 +48,23 @@ QStringList waitForVisibleWindows(qint64 pid, int count, int timeoutMs)
         QThread::msleep(100);
     }
     return windows;
+}
+
+QString keyboardTarget()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == PointerRoot) {
+        Window root = None, child = None;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        focus = child;
+    }
+    XCloseDisplay(display);
+    return focus == None ? QString() : QString::number(focus);
 }

@@ -21,3 +21,9 @@ QStringList visibleWindowsOf(qint64 pid);
 
 // Waits until the process shows `count` visible windows; returns them.
 QStringList waitForVisibleWindows(qint64 pid, int count, int timeoutMs = 60000);
+
+// The top-level window that key presses reach now, as a decimal X window id:
+// the focus window, or, when the focus follows the pointer (no window
+// manager gave it away, as under Wine), the window under the pointer.
+// Empty when keys reach no window.
+QString keyboardTarget();
