@@ -5,13 +5,13 @@
 # clone, keyed by the Qt version and this script's configure line, so a
 # machine builds it once (about half an hour on two cores).
 #
-# Prints the install prefix on its last line.
+# Prints the install prefix on standard output, progress on standard error.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
 
 if [ -f "$CORVALE_QT_MINGW/.complete" ]; then
-  echo "Qt $CORVALE_QT_VERSION for MinGW-w64 is cached in $CORVALE_QT_MINGW"
+  echo "Qt $CORVALE_QT_VERSION for MinGW-w64 is cached in $CORVALE_QT_MINGW" >&2
   echo "$CORVALE_QT_MINGW"
   exit 0
 fi
@@ -20,7 +20,7 @@ work="$CORVALE_CACHE/qtbase-$CORVALE_QT_VERSION-mingw-work"
 rm -rf "$work" "$CORVALE_QT_MINGW"
 mkdir -p "$work"
 
-echo "Fetching the source of qtbase $CORVALE_QT_VERSION from Debian's archive"
+echo "Fetching the source of qtbase $CORVALE_QT_VERSION from Debian's archive" >&2
 (cd "$work" && apt-get source --download-only -qq "qtbase-opensource-src=$CORVALE_QT_DEBIAN_VERSION" >/dev/null)
 tarball=$(ls "$work"/qtbase-opensource-src_"$CORVALE_QT_VERSION"*.orig.tar.xz)
 tar -C "$work" -xf "$tarball"
@@ -37,19 +37,19 @@ export PATH="$tools:$PATH"
 
 mkdir -p "$work/build"
 cd "$work/build"
-echo "Configuring Qt for $CORVALE_MINGW_TRIPLE (log: $work/configure.log)"
+echo "Configuring Qt for $CORVALE_MINGW_TRIPLE (log: $work/configure.log)" >&2
 # Debian's source has no Wintab headers, so tablet events stay off.
 "$src/configure" "${CORVALE_QT_CONFIGURE[@]}" -prefix "$CORVALE_QT_MINGW" >"$work/configure.log" 2>&1 \
   || { tail -40 "$work/configure.log" >&2; exit 1; }
 
-echo "Building Qt's Core, Gui, Widgets, Test and the Windows plugins (log: $work/build.log)"
+echo "Building Qt's Core, Gui, Widgets, Test and the Windows plugins (log: $work/build.log)" >&2
 jobs=$(nproc)
 modules=(corelib gui widgets winmain testlib moc rcc uic)
 {
   make -j"$jobs" -C src "${modules[@]/#/sub-}" sub-platformsupport sub-plugins-qmake_all
   make -j"$jobs" -C src/plugins/platforms sub-windows
   make -j"$jobs" -C src/plugins/styles sub-windowsvista
-  echo "Installing into $CORVALE_QT_MINGW"
+  echo "Installing into $CORVALE_QT_MINGW" >&2
   installs=()
   for module in "${modules[@]}"; do installs+=("sub-$module-install_subtargets"); done
   make -C src "${installs[@]}"
