@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
             std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "size", "pixels", "flat ms",
                         "terrain ms", "single-precision ms", "terrain", "single", "terrain / single");
             std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "", "", "median (min-max)",
-                        "median (min-max)", "median (min-max)", "us/pixel", "us/pixel", "per pixel");
+                        "median (min-max)", "median (min-max)", "us/pixel", "us/pixel",
+                        "per pixel, median (min-max) of rounds");
             printedHeader = true;
         }
         // Guard against timing the wrong shader: the flat view is one colour,
@@ -113,21 +114,31 @@ int main(int argc, char *argv[])
         std::vector<double> flatMs;
         std::vector<double> terrainMs;
         std::vector<double> singleMs;
+        std::vector<double> ratios; // of the two terrains' costs within one round
         for (int round = 0; round < rounds; ++round) {
-            flatMs.push_back(flat->timeFrame() / 1e6);
-            terrainMs.push_back(terrain->timeFrame() / 1e6);
-            singleMs.push_back(single->timeFrame() / 1e6);
+            // The two terrains take turns at going first, so neither always
+            // follows the cheap flat frame.
+            const double f = flat->timeFrame() / 1e6;
+            const double first = (round % 2 ? single : terrain)->timeFrame() / 1e6;
+            const double second = (round % 2 ? terrain : single)->timeFrame() / 1e6;
+            const double t = round % 2 ? second : first;
+            const double s = round % 2 ? first : second;
+            flatMs.push_back(f);
+            terrainMs.push_back(t);
+            singleMs.push_back(s);
+            ratios.push_back((t - f) / (s - f));
         }
         const Spread f = spreadOf(flatMs);
         const Spread t = spreadOf(terrainMs);
         const Spread s = spreadOf(singleMs);
+        const Spread r = spreadOf(ratios);
         const int pixels = size.width() * size.height();
-        const double terrainPerPixel = (t.median - f.median) * 1000.0 / pixels;
-        const double singlePerPixel = (s.median - f.median) * 1000.0 / pixels;
-        std::printf("%-9s %7d  %7.2f (%5.2f-%6.2f)  %7.1f (%5.1f-%6.1f)  %7.1f (%5.1f-%6.1f)  %-10.3f %-10.3f %.3f\n",
+        std::printf("%-9s %7d  %7.2f (%5.2f-%6.2f)  %7.1f (%5.1f-%6.1f)  %7.1f (%5.1f-%6.1f)  %-10.3f %-10.3f "
+                    "%.3f (%.3f-%.3f)\n",
                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), pixels,
                     f.median, f.low, f.high, t.median, t.low, t.high, s.median, s.low, s.high,
-                    terrainPerPixel, singlePerPixel, terrainPerPixel / singlePerPixel);
+                    (t.median - f.median) * 1000.0 / pixels, (s.median - f.median) * 1000.0 / pixels,
+                    r.median, r.low, r.high);
         std::fflush(stdout);
     }
     registerOnly(Shader::Terrain);
