@@ -5,7 +5,7 @@
 // with the driver's sine (which is its own for large arguments).
 #include "animationclock.h"
 #include "frameclock.h"
-#include "shaderprobe.h"
+#include "longrunprobe.h"
 #include "terrainreference.h"
 
 #include <QGuiApplication>
@@ -18,17 +18,6 @@ namespace {
 
 using Input = ShaderProbe::Input;
 
-constexpr qint64 kMsPerHour = 3600 * 1000;
-// Past the hour, so that the single-precision clock is no round number.
-constexpr qint64 kPastTheHourMs = 12345;
-constexpr qint64 kFrameMs = 25;           // the view's repaint period
-constexpr int kMotionFrames = 40;         // one second of frames
-constexpr double kLapDistance = 10.0;     // world units from one anchor to the next, as in the shader
-constexpr double kFlightSpeed = 0.5;      // world units along x per time unit
-
-// What the first minute achieves, with positions of a few tens of units in
-// single precision; the same must hold after days.
-constexpr double kPositionTolerance = 1e-5;  // world units
 constexpr double kDirectionTolerance = 2e-6; // of a unit vector
 constexpr double kDistanceTolerance = 2e-3;  // two stopping steps: float and double may stop a sample apart
 constexpr double kNormalTolerance = 2e-3;    // of the unit normal
@@ -37,41 +26,9 @@ constexpr double kNormalTolerance = 2e-3;    // of the unit normal
 constexpr double kReach = 64.0;              // world units
 constexpr double kFractionUlps = 2.0 / 8388608.0;
 
-struct World
-{
-    double anchor = 0; // world x of the shader's anchor
-    DVec3 camera = {};
-};
-
-Input input(double a, double b = 0, double c = 0, double d = 0)
-{
-    return {QVector4D(float(a), float(b), float(c), float(d)), QVector4D()};
-}
-
 Input ray(const Vec3 &origin, const Vec3 &direction)
 {
     return {QVector4D(origin.x, origin.y, origin.z, 0.0f), QVector4D(direction.x, direction.y, direction.z, 0.0f)};
-}
-
-double largest(const DVec3 &a, const DVec3 &b)
-{
-    return std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z)});
-}
-
-QByteArray text(const DVec3 &v)
-{
-    return QByteArray::number(v.x, 'f', 7) + ", " + QByteArray::number(v.y, 'f', 7) + ", "
-        + QByteArray::number(v.z, 'f', 7);
-}
-
-void addRunningTimes()
-{
-    QTest::addColumn<qint64>("elapsedMs");
-    QTest::newRow("1 min") << qint64(60000) + kPastTheHourMs;
-    QTest::newRow("8 h") << 8 * kMsPerHour + kPastTheHourMs;
-    QTest::newRow("24 h") << 24 * kMsPerHour + kPastTheHourMs;
-    QTest::newRow("72 h") << 72 * kMsPerHour + kPastTheHourMs;
-    QTest::newRow("7 days") << 7 * 24 * kMsPerHour + kPastTheHourMs;
 }
 
 } // namespace
@@ -90,12 +47,9 @@ private slots:
     void marchDistancesMatch();
     void normalsMatch_data() { addRunningTimes(); }
     void normalsMatch();
-    void flightAdvancesEvenlyAtSevenDays();
 
 private:
     QVector<float> evaluate(const QString &expression, const QVector<Input> &inputs);
-    // The camera the shader computes at the probe's clock, in world units.
-    World gpuCamera();
     // The precise reference's result, with the GPU's hashes.
     template <typename Compute>
     auto precisely(Compute compute);
@@ -130,41 +84,29 @@ auto TestLongRunShader::precisely(Compute compute)
     return result;
 }
 
-World TestLongRunShader::gpuCamera()
-{
-    const QVector<float> v = evaluate(QStringLiteral("probeA.x < 0.0 ? lap() : cameraPosition()[int(probeA.x)]"),
-                                      {input(-1), input(0), input(1), input(2)});
-    if (v.size() != 4)
-        return {};
-    World world;
-    world.anchor = kLapDistance * double(v[0]);
-    world.camera = {world.anchor + double(v[1]), double(v[2]), double(v[3])};
-    return world;
-}
-
 void TestLongRunShader::cameraFollowsItsPath()
 {
     QFETCH(qint64, elapsedMs);
     m_probe->setClock(frameClockAfter(elapsedMs));
     const double time = preciseAnimationTime(elapsedMs);
-    const World gpu = gpuCamera();
+    const WorldCamera gpu = gpuCamera(*m_probe);
     const PreciseTerrainReference::Camera camera = precisely([&] { return m_precise.camera(time); });
-    QVERIFY2(largest(gpu.camera, camera.rayOrigin) <= kPositionTolerance,
-             "camera at (" + text(gpu.camera) + "), its path at (" + text(camera.rayOrigin) + ")");
+    QVERIFY2(largestDifference(gpu.position, camera.rayOrigin) <= kPositionTolerance,
+             "camera at (" + text(gpu.position) + "), its path at (" + text(camera.rayOrigin) + ")");
 
     // The view's rays: straight ahead, to the right, up, and to a corner.
     const QVector<DVec2> uvs = {{0, 0}, {1, 0}, {0, 1}, {-1.7, -1}};
     QVector<Input> inputs;
     for (const DVec2 &uv : uvs) {
         for (int axis = 0; axis < 3; ++axis)
-            inputs.append(input(axis, uv.x, uv.y));
+            inputs.append(probeInput(axis, uv.x, uv.y));
     }
     const QVector<float> v = evaluate(QStringLiteral("viewRay(cameraPosition(), probeA.yz)[int(probeA.x)]"), inputs);
     QCOMPARE(v.size(), inputs.size());
     for (int k = 0; k < uvs.size(); ++k) {
         const DVec3 actual = {v[3 * k], v[3 * k + 1], v[3 * k + 2]};
         const DVec3 expected = PreciseTerrainReference::rayDirection(camera, uvs.at(k));
-        QVERIFY2(largest(actual, expected) <= kDirectionTolerance,
+        QVERIFY2(largestDifference(actual, expected) <= kDirectionTolerance,
                  "ray through (" + QByteArray::number(uvs.at(k).x) + ", " + QByteArray::number(uvs.at(k).y)
                      + ") is (" + text(actual) + "), expected (" + text(expected) + ")");
     }
@@ -174,19 +116,19 @@ void TestLongRunShader::octaveCellsAreExact()
 {
     QFETCH(qint64, elapsedMs);
     m_probe->setClock(frameClockAfter(elapsedMs));
-    const World gpu = gpuCamera();
+    const WorldCamera gpu = gpuCamera(*m_probe);
     // Ground around the camera and ahead of it, up to 40 units away.
     const QVector<DVec2> offsets = {{0.0, 0.0}, {-0.37, 0.21}, {-3.3, -1.7}, {-9.1, 2.9},
                                     {-21.7, -6.2}, {-38.3, 11.1}, {1.9, -4.4}, {-14.2, 17.3}};
     QVector<Input> inputs;
     QVector<DVec2> places; // world x and z, exactly as the shader gets them
     for (const DVec2 &offset : offsets) {
-        const float x = float(gpu.camera.x + offset.x - gpu.anchor);
-        const float z = float(gpu.camera.z + offset.y);
+        const float x = float(gpu.position.x + offset.x - gpu.anchor);
+        const float z = float(gpu.position.z + offset.y);
         places.append({gpu.anchor + x, double(z)});
         for (int octave = 0; octave < m_precise.octaves; ++octave) {
             for (int part = 0; part < 4; ++part)
-                inputs.append(input(x, z, std::ldexp(1.0, octave), part));
+                inputs.append(probeInput(x, z, std::ldexp(1.0, octave), part));
         }
     }
     const QVector<float> v = evaluate(QStringLiteral("octaveCell(probeA.xy, probeA.z)[int(probeA.w)]"), inputs);
@@ -223,7 +165,7 @@ void TestLongRunShader::marchDistancesMatch()
     QFETCH(qint64, elapsedMs);
     m_probe->setClock(frameClockAfter(elapsedMs));
     const double time = preciseAnimationTime(elapsedMs);
-    const World gpu = gpuCamera();
+    const WorldCamera gpu = gpuCamera(*m_probe);
     const PreciseTerrainReference::Camera camera = precisely([&] { return m_precise.camera(time); });
     // Rays through a grid over the lower two thirds of a 16:9 view.
     QVector<DVec3> directions;
@@ -232,7 +174,7 @@ void TestLongRunShader::marchDistancesMatch()
             directions.append(PreciseTerrainReference::rayDirection(camera, {u, v}));
     }
     // The shader marches from its own camera, relative to its anchor.
-    const Vec3 origin = {float(gpu.camera.x - gpu.anchor), float(gpu.camera.y), float(gpu.camera.z)};
+    const Vec3 origin = {float(gpu.position.x - gpu.anchor), float(gpu.position.y), float(gpu.position.z)};
     const DVec3 start = {gpu.anchor + origin.x, double(origin.y), double(origin.z)};
     QVector<Input> inputs;
     for (const DVec3 &d : directions)
@@ -261,14 +203,14 @@ void TestLongRunShader::normalsMatch()
 {
     QFETCH(qint64, elapsedMs);
     m_probe->setClock(frameClockAfter(elapsedMs));
-    const World gpu = gpuCamera();
+    const WorldCamera gpu = gpuCamera(*m_probe);
     // Points on the surface in front of the camera, where the picture is.
     QVector<DVec3> points;
     QVector<Input> inputs;
     for (int i = 0; i < 6; ++i) {
         for (int j = 0; j < 5; ++j) {
-            const float x = float(gpu.camera.x - gpu.anchor - 0.5 - 1.37 * i);
-            const float z = float(gpu.camera.z - 2.9 + 1.13 * j);
+            const float x = float(gpu.position.x - gpu.anchor - 0.5 - 1.37 * i);
+            const float z = float(gpu.position.z - 2.9 + 1.13 * j);
             points.append({gpu.anchor + x, 0.0, double(z)});
         }
     }
@@ -281,7 +223,7 @@ void TestLongRunShader::normalsMatch()
     for (int k = 0; k < points.size(); ++k) {
         points[k].y = double(float(heights[k]));
         for (int axis = 0; axis < 3; ++axis)
-            inputs.append(input(points[k].x - gpu.anchor, points[k].y, points[k].z, axis));
+            inputs.append(probeInput(points[k].x - gpu.anchor, points[k].y, points[k].z, axis));
     }
     const QVector<float> v = evaluate(QStringLiteral("calcNormal(probeA.xyz)[int(probeA.w)]"), inputs);
     QCOMPARE(v.size(), inputs.size());
@@ -294,58 +236,12 @@ void TestLongRunShader::normalsMatch()
     double worst = 0;
     for (int k = 0; k < points.size(); ++k) {
         const DVec3 actual = {v[3 * k], v[3 * k + 1], v[3 * k + 2]};
-        worst = std::max(worst, largest(actual, expected[k]));
-        QVERIFY2(largest(actual, expected[k]) <= kNormalTolerance,
+        worst = std::max(worst, largestDifference(actual, expected[k]));
+        QVERIFY2(largestDifference(actual, expected[k]) <= kNormalTolerance,
                  "normal at (" + text(points[k]) + ") is (" + text(actual) + "), expected ("
                      + text(expected[k]) + ")");
     }
     qInfo("worst normal difference %.3g", worst);
-}
-
-void TestLongRunShader::flightAdvancesEvenlyAtSevenDays()
-{
-    const qint64 start = 7 * 24 * kMsPerHour;
-    const double step = kFlightSpeed * preciseAnimationTime(kFrameMs);
-    const TerrainReference singlePrecision; // the same path from the float clock alone
-    QVector<DVec3> gpu;
-    QVector<DVec3> single;
-    QVector<DVec3> exact;
-    for (int k = 0; k < kMotionFrames; ++k) {
-        const qint64 elapsedMs = start + k * kFrameMs;
-        m_probe->setClock(frameClockAfter(elapsedMs));
-        gpu.append(gpuCamera().camera);
-        const Vec3 s = singlePrecision.camera(animationTime(elapsedMs)).rayOrigin;
-        single.append({s.x, s.y, s.z});
-        const double time = preciseAnimationTime(elapsedMs);
-        exact.append({16.0 + kFlightSpeed * time, 0.0, 16.0 + std::sin(0.1 * time)});
-    }
-    // Frames whose step along x and z is the path's own, within a position's tolerance.
-    const auto evenSteps = [&](const QVector<DVec3> &positions, QString *first) {
-        int even = 0;
-        for (int k = 1; k < kMotionFrames; ++k) {
-            const double dx = positions[k].x - positions[k - 1].x;
-            const double dz = positions[k].z - positions[k - 1].z;
-            const double pathDz = exact[k].z - exact[k - 1].z;
-            if (std::fabs(dx - step) <= kPositionTolerance && std::fabs(dz - pathDz) <= kPositionTolerance)
-                ++even;
-            else if (first->isEmpty())
-                *first = QStringLiteral("frame %1 moved by (%2, %3), the path by (%4, %5)")
-                             .arg(k).arg(dx, 0, 'g', 6).arg(dz, 0, 'g', 6).arg(step).arg(pathDz, 0, 'g', 6);
-        }
-        return even;
-    };
-    QString gpuFault;
-    QString singleFault;
-    const int gpuEven = evenSteps(gpu, &gpuFault);
-    const int singleEven = evenSteps(single, &singleFault);
-    int singleMoved = 0;
-    for (int k = 1; k < kMotionFrames; ++k)
-        singleMoved += single[k].x != single[k - 1].x;
-    qInfo("even steps: %d of %d; from the float clock alone %d, and %d moved at all",
-          gpuEven, kMotionFrames - 1, singleEven, singleMoved);
-    QVERIFY2(gpuEven == kMotionFrames - 1, qPrintable(gpuFault));
-    // The float clock alone stutters here, so the check can tell.
-    QVERIFY2(singleEven < kMotionFrames / 2, qPrintable(QStringLiteral("the float clock moves evenly too")));
 }
 
 int main(int argc, char *argv[])
