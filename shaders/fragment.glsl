@@ -36,7 +36,7 @@ const float fogRate = 0.005;    // per squared unit of distance
 // the finest octave and the normal, so positions are taken relative to an
 // anchor that jumps 10 units along x with every lap of the clock. 10 units
 // are whole cells of every octave and of the camera's noise: lattice points
-// stay whole numbers (exact below 2^24, about 7.5 days for the finest
+// stay whole numbers (exact below 2^24, about 7.6 days for the finest
 // octave) and positions within the cells stay small.
 const float lapLength = 20.0;     // time units; the camera flies 10 world units a lap
 const float lapDistance = 10.0;   // world units from one anchor to the next
