@@ -26,6 +26,7 @@ bool LatticeHashes::find(Vec2 point, float *value) const
     const auto found = m_values.find(k);
     if (found == m_values.end()) {
         m_missing.insert(k);
+        ++m_misses;
         return false;
     }
     *value = found->second;

@@ -20,6 +20,9 @@ public:
     bool find(Vec2 point, float *value) const;
     void insert(Vec2 point, float value);
     int size() const { return int(m_values.size()); }
+    // Every lookup that found nothing, counted: a calculation that leaves it
+    // unchanged had all its hashes.
+    quint64 misses() const { return m_misses; }
 
     // The points asked for since the last call that were not held.
     QVector<Vec2> takeMissing();
@@ -35,4 +38,5 @@ private:
 
     std::unordered_map<std::uint64_t, float, Mix> m_values;
     mutable std::unordered_set<std::uint64_t, Mix> m_missing;
+    mutable quint64 m_misses = 0;
 };

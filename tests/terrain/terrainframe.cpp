@@ -15,23 +15,30 @@ int toByte(float channel)
 } // namespace
 
 template <typename T>
-QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms)
+QRgb referencePixel(const TerrainModel<T> &terrain, QSize pixels, int column, int row, T time, QSize uniforms)
 {
     if (uniforms.isEmpty())
         uniforms = pixels;
     const Vector2<T> resolution = {T(uniforms.width()), T(uniforms.height())};
+    const Vector2<T> centre = {T(column) + T(0.5), T(pixels.height() - 1 - row) + T(0.5)};
+    const Vector3<T> c = terrain.fragment(centre, resolution, time);
+    return qRgb(toByte(float(c.x)), toByte(float(c.y)), toByte(float(c.z)));
+}
+
+template <typename T>
+QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms)
+{
     QImage image(pixels, QImage::Format_RGB32);
     for (int row = 0; row < pixels.height(); ++row) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-        const T y = T(pixels.height() - 1 - row) + T(0.5);
-        for (int column = 0; column < pixels.width(); ++column) {
-            const Vector3<T> c = terrain.fragment({T(column) + T(0.5), y}, resolution, time);
-            line[column] = qRgb(toByte(float(c.x)), toByte(float(c.y)), toByte(float(c.z)));
-        }
+        for (int column = 0; column < pixels.width(); ++column)
+            line[column] = referencePixel(terrain, pixels, column, row, time, uniforms);
     }
     return image;
 }
 
+template QRgb referencePixel(const TerrainModel<float> &, QSize, int, int, float, QSize);
+template QRgb referencePixel(const TerrainModel<double> &, QSize, int, int, double, QSize);
 template QImage referenceFrame(const TerrainModel<float> &, QSize, float, QSize);
 template QImage referenceFrame(const TerrainModel<double> &, QSize, double, QSize);
 

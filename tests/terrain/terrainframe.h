@@ -13,6 +13,11 @@
 template <typename T>
 QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms = QSize());
 
+// One pixel of that picture, at a column and row of the image.
+template <typename T>
+QRgb referencePixel(const TerrainModel<T> &terrain, QSize pixels, int column, int row, T time,
+                    QSize uniforms = QSize());
+
 // How close a correct GPU frame comes to the reference. Rock faces are
 // speckled by the finest octaves; the driver's sine differs from the C++ one
 // in the last bit for some arguments, which moves a hash by 1/256 and where a

@@ -27,6 +27,7 @@ const QSize kLookSize(160, 90);
 const QSize kPixelSize(80, 45);           // about a million lattice points to hash on the GPU
 // Rounding of float against double positions and the last bits of normals.
 constexpr double kMaxPixelsOff = 0.02;    // share of pixels off by more than the frame tolerance
+constexpr int kMaxHashRounds = 40;        // a ray that follows other hashes visits other points
 
 void addRunningTimes(bool withFirstMinute)
 {
@@ -61,6 +62,9 @@ private slots:
 
 private:
     FrameStatistics look(double from, QString *error);
+    // The precise reference's frame with the driver's hashes, and whether
+    // every pixel had them.
+    QImage preciseFrame(QSize size, double time, bool *complete);
 
     StatisticsRange m_firstHour;
     std::unique_ptr<ShaderProbe> m_probe;
@@ -74,6 +78,39 @@ FrameStatistics TestLongRunFrames::look(double from, QString *error)
         frames.append(FrameStatistics::of(frame));
     }
     return FrameStatistics::mean(frames);
+}
+
+QImage TestLongRunFrames::preciseFrame(QSize size, double time, bool *complete)
+{
+    LatticeHashes hashes;
+    PreciseTerrainReference precise;
+    precise.hashes = &hashes;
+    QImage image(size, QImage::Format_RGB32);
+    QVector<QPoint> unsettled;
+    for (int row = 0; row < size.height(); ++row) {
+        for (int column = 0; column < size.width(); ++column)
+            unsettled.append(QPoint(column, row));
+    }
+    // A pixel is settled once it is drawn with no hash missing; the others
+    // are drawn again after the points they missed are hashed on the GPU.
+    for (int round = 0; round < kMaxHashRounds && !unsettled.isEmpty(); ++round) {
+        QVector<QPoint> next;
+        for (const QPoint &pixel : qAsConst(unsettled)) {
+            const quint64 misses = hashes.misses();
+            image.setPixel(pixel, referencePixel(precise, size, pixel.x(), pixel.y(), time));
+            if (hashes.misses() != misses)
+                next.append(pixel);
+        }
+        const QVector<Vec2> missing = hashes.takeMissing();
+        const QVector<float> values = m_probe->hashes(missing);
+        if (values.size() != missing.size())
+            break;
+        for (int k = 0; k < missing.size(); ++k)
+            hashes.insert(missing.at(k), values.at(k));
+        unsettled = next;
+    }
+    *complete = unsettled.isEmpty();
+    return image;
 }
 
 void TestLongRunFrames::initTestCase()
@@ -122,18 +159,14 @@ void TestLongRunFrames::framesMatchPreciseReference()
     // The driver's sine of the finest octaves' arguments is its own after
     // some 12 hours, so the reference hashes the lattice points it visits
     // on the GPU; the C library's hashes are compared too, for the record.
-    LatticeHashes hashes;
-    PreciseTerrainReference precise;
-    precise.hashes = &hashes;
     bool complete = false;
-    const QImage expected = withGpuHashes(
-        *m_probe, hashes, [&] { return referenceFrame(precise, kPixelSize, time); }, &complete);
+    const QImage expected = preciseFrame(kPixelSize, time, &complete);
     QVERIFY2(m_probe->error().isNull(), qPrintable(m_probe->error()));
     const FrameDifference difference = compareFrames(actual, expected);
     const FrameDifference ownHashes = compareFrames(actual, referenceFrame(PreciseTerrainReference(), kPixelSize, time));
-    qInfo("%.2f%% of pixels match the precise reference (%.2f%% with the C library's sine); %d lattice points%s",
-          100.0 * (1.0 - difference.badFraction()), 100.0 * (1.0 - ownHashes.badFraction()), hashes.size(),
-          complete ? "" : ", some still hashed by the C library");
+    qInfo("%.2f%% of pixels match the precise reference (%.2f%% with the C library's sine)%s",
+          100.0 * (1.0 - difference.badFraction()), 100.0 * (1.0 - ownHashes.badFraction()),
+          complete ? "" : "; some pixels still hashed by the C library");
     if (difference.badFraction() > kMaxPixelsOff) {
         actual.save(stem("pixels") + QStringLiteral("-actual.png"));
         expected.save(stem("pixels") + QStringLiteral("-expected.png"));
