@@ -50,7 +50,7 @@ public:
 
 private:
     // The terrain source with its main renamed, followed by `probeMain`;
-    // built once per key: llvmpipe takes a good part of a second to compile it.
+    // built once per key, so that tests calling it in loops compile it once.
     QOpenGLShaderProgram *program(const QString &key, const QString &probeMain);
     // Draws the program over a float framebuffer of `size` and reads it back.
     QVector<float> drawAndRead(QOpenGLShaderProgram *program, QSize size);
