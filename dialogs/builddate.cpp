@@ -41,7 +41,10 @@ QString buildAgeText(const QDate &built, const QDate &today, const QLocale &loca
     return QCoreApplication::translate(kContext, "Built on %1, %2 days ago").arg(date).arg(days);
 }
 
+// Written by the build on the day it ran, in the form of __DATE__.
+extern const char kBuildStamp[];
+
 QDate buildDate()
 {
-    return parseBuildStamp(QStringLiteral(__DATE__));
+    return parseBuildStamp(QLatin1String(kBuildStamp));
 }

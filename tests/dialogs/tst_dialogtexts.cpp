@@ -32,6 +32,7 @@ private slots:
     void labelsHaveTheirTextFormats_data();
     void labelsHaveTheirTextFormats();
     void tuneLinkShowsMusicCharacters();
+    void thesisLinkNamesItsAuthor();
     void linksLeadToPlainHttpsPages_data();
     void linksLeadToPlainHttpsPages();
     void textsPassThroughTranslation_data();
@@ -82,6 +83,20 @@ void TestDialogTexts::tuneLinkShowsMusicCharacters()
     auto *label = qobject_cast<QLabel *>(dialogPart(dialog.data(), "tune link"));
     QVERIFY(label);
     QCOMPARE(plainText(label->text()), QString::fromUtf8("♩ ♪ Recommended tune ♫ ♬"));
+}
+
+// The thesis sits under the author line; it must not read as the same
+// people's work.
+void TestDialogTexts::thesisLinkNamesItsAuthor()
+{
+    QScopedPointer<QDialog> dialog(newDialog("about"));
+    auto *thesis = qobject_cast<QLabel *>(dialogPart(dialog.data(), "thesis"));
+    auto *author = qobject_cast<QLabel *>(dialogPart(dialog.data(), "author"));
+    QVERIFY(thesis && author);
+    const QRegularExpression byline(QStringLiteral("\\((\\w[^,()]*), (\\d{4})\\)$"));
+    const QRegularExpressionMatch match = byline.match(plainText(thesis->text()));
+    QVERIFY2(match.hasMatch(), qPrintable("no \"(author, year)\" after the title: " + plainText(thesis->text())));
+    QVERIFY2(!author->text().contains(match.captured(1)), qPrintable(author->text()));
 }
 
 void TestDialogTexts::linksLeadToPlainHttpsPages_data()
