@@ -37,26 +37,34 @@ export PATH="$tools:$PATH"
 
 mkdir -p "$work/build"
 cd "$work/build"
-echo "Configuring Qt for $CORVALE_MINGW_TRIPLE (log: $work/configure.log)" >&2
-# Debian's source has no Wintab headers, so tablet events stay off.
-"$src/configure" "${CORVALE_QT_CONFIGURE[@]}" -prefix "$CORVALE_QT_MINGW" >"$work/configure.log" 2>&1 \
-  || { tail -40 "$work/configure.log" >&2; exit 1; }
+log="$work/build.log"
+# Each step on its own line: a failure anywhere stops the script.
+step() {
+  "$@" >>"$log" 2>&1 || { echo "Failed: $*; the end of $log:" >&2; tail -40 "$log" >&2; exit 1; }
+}
 
-echo "Building Qt's Core, Gui, Widgets, Test and the Windows plugins (log: $work/build.log)" >&2
+echo "Configuring Qt for $CORVALE_MINGW_TRIPLE (log: $log)" >&2
+# Debian's source has no Wintab headers, so tablet events stay off.
+step "$src/configure" "${CORVALE_QT_CONFIGURE[@]}" -prefix "$CORVALE_QT_MINGW"
+
+echo "Building Qt's Core, Gui, Widgets, Test and the Windows plugins (log: $log)" >&2
 jobs=$(nproc)
 modules=(corelib gui widgets winmain testlib moc rcc uic)
-{
-  make -j"$jobs" -C src "${modules[@]/#/sub-}" sub-platformsupport sub-plugins-qmake_all
-  make -j"$jobs" -C src/plugins/platforms sub-windows
-  make -j"$jobs" -C src/plugins/styles sub-windowsvista
-  echo "Installing into $CORVALE_QT_MINGW" >&2
-  installs=()
-  for module in "${modules[@]}"; do installs+=("sub-$module-install_subtargets"); done
-  make -C src "${installs[@]}"
-  make -C src/plugins/platforms sub-windows-install_subtargets
-  make -C src/plugins/styles sub-windowsvista-install_subtargets
-  make sub-qmake-qmake-aux-pro-install_subtargets install_mkspecs
-} >"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
+step make sub-src-qmake_all
+step make -j"$jobs" -C src "${modules[@]/#/sub-}" sub-platformsupport sub-plugins-qmake_all
+step make -j"$jobs" -C src/plugins/platforms sub-windows
+step make -j"$jobs" -C src/plugins/styles sub-windowsvista
+
+echo "Installing into $CORVALE_QT_MINGW" >&2
+installs=()
+for module in "${modules[@]}"; do installs+=("sub-$module-install_subtargets"); done
+step make -C src "${installs[@]}"
+step make -C src/plugins/platforms sub-windows-install_subtargets
+step make -C src/plugins/styles sub-windowsvista-install_subtargets
+step make sub-qmake-qmake-aux-pro-install_subtargets install_mkspecs
+for file in bin/Qt5Core.dll bin/Qt5Widgets.dll plugins/platforms/qwindows.dll lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake; do
+  [ -f "$CORVALE_QT_MINGW/$file" ] || { echo "Qt's install lacks $file" >&2; exit 1; }
+done
 
 touch "$CORVALE_QT_MINGW/.complete"
 rm -rf "$work"

@@ -12,7 +12,7 @@ source scripts/windows/env.sh
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
   wine wine64
 
-qt=$(./scripts/windows/build-qt.sh | tail -n 1)
+qt=$(./scripts/windows/build-qt.sh)
 
 build=build-windows
 echo "Cross-building Corvale for Windows in $build/"
