@@ -93,9 +93,13 @@ void QtCorvale::paintFrame(const FrameClock &clock)
     // framebuffer was rounded (fractional ratios): the last row and column
     // would stay unpainted.
     glViewport(0, 0, framebuffer.width(), framebuffer.height());
-    m_program->setUniformValue("iHeight", GLfloat(framebuffer.height()));
-    setFrameClockUniforms(m_program.data(), clock);
-    m_program->setUniformValue("iWidth", GLfloat(framebuffer.width()));
+    // A program that did not build has no uniforms: setting them would add a
+    // toolkit warning per uniform and frame to its one report of the failure.
+    if (m_program->isLinked()) {
+        m_program->setUniformValue("iHeight", GLfloat(framebuffer.height()));
+        setFrameClockUniforms(m_program.data(), clock);
+        m_program->setUniformValue("iWidth", GLfloat(framebuffer.width()));
+    }
 
     glPushMatrix();
     glScaled(width(), height(), 1.0);

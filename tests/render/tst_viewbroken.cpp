@@ -15,13 +15,14 @@ constexpr int kInitTimeoutMs = 30000; // ms, generous for a busy machine
 constexpr int kFramesTimeoutMs = 30000;
 
 static QtMessageHandler s_testHandler = nullptr;
+static int s_notLinkedWarnings = 0;
 
-// Every frame the view sets three uniforms on the unlinked program, and the
-// toolkit warns about each; those would bury the rest of the log.
-static void dropNotLinkedWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+// A view that used its unlinked program would earn a toolkit warning per
+// uniform and frame: a saver left running fills the session's log.
+static void countNotLinkedWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.contains(QLatin1String("is not linked")))
-        return;
+        ++s_notLinkedWarnings;
     s_testHandler(type, context, message);
 }
 
@@ -48,12 +49,12 @@ class TestViewBroken : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void failedFragmentLeavesAWhiteViewThatKeepsRepainting();
+    void failedFragmentLeavesAWhiteViewThatKeepsRepaintingQuietly();
 };
 
 void TestViewBroken::initTestCase()
 {
-    s_testHandler = qInstallMessageHandler(dropNotLinkedWarnings);
+    s_testHandler = qInstallMessageHandler(countNotLinkedWarnings);
 }
 
 void TestViewBroken::cleanupTestCase()
@@ -61,7 +62,7 @@ void TestViewBroken::cleanupTestCase()
     qInstallMessageHandler(s_testHandler);
 }
 
-void TestViewBroken::failedFragmentLeavesAWhiteViewThatKeepsRepainting()
+void TestViewBroken::failedFragmentLeavesAWhiteViewThatKeepsRepaintingQuietly()
 {
     ProbeView view;
     view.resize(kViewSize);
@@ -87,12 +88,16 @@ void TestViewBroken::failedFragmentLeavesAWhiteViewThatKeepsRepainting()
     QVERIFY2(first.isEmpty(), qPrintable(first));
 
     const int framesBefore = frames.count();
+    const int warningsBefore = s_notLinkedWarnings;
     QTRY_VERIFY2_WITH_TIMEOUT(frames.count() >= framesBefore + kFramesWanted,
                               qPrintable(QStringLiteral("only %1 frames reached the window")
                                              .arg(frames.count() - framesBefore)),
                               kFramesTimeoutMs);
     const QString later = whiteMismatch(view.grabFrame(), "later");
     QVERIFY2(later.isEmpty(), qPrintable(later));
+    QVERIFY2(s_notLinkedWarnings == warningsBefore,
+             qPrintable(QStringLiteral("%1 \"not linked\" warnings over %2 frames")
+                            .arg(s_notLinkedWarnings - warningsBefore).arg(frames.count() - framesBefore)));
 }
 
 QTEST_MAIN(TestViewBroken)
