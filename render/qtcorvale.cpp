@@ -28,8 +28,12 @@ QtCorvale::QtCorvale(QWidget *parent)
 
 QtCorvale::~QtCorvale()
 {
+    // GL objects go while their context is current, as the toolkit asks;
+    // without one their names would wait for the context group's end.
+    makeCurrent();
     m_program.reset();
     m_geometry.reset();
+    doneCurrent();
 }
 
 QSize QtCorvale::minimumSizeHint() const
