@@ -4,6 +4,7 @@
 #include "qtstill.h"
 
 #include <QGuiApplication>
+#include <QOpenGLShaderProgram>
 #include <QScreen>
 #include <QtMath>
 
@@ -30,6 +31,13 @@ QImage renderStillFrame(QSize pixels, double time, QString *error)
     QImage frame = view.grabFramebuffer();
     if (frame.isNull()) {
         *error = QStringLiteral("no OpenGL framebuffer to read back");
+        return QImage();
+    }
+    // A shader that did not build leaves the view plain white: no picture
+    // of the terrain, whatever the file would look like.
+    const auto *program = view.findChild<QOpenGLShaderProgram *>();
+    if (!program || !program->isLinked()) {
+        *error = QStringLiteral("the terrain shader did not build; no frame written");
         return QImage();
     }
     if (frame.size() != pixels) {

@@ -24,7 +24,10 @@ struct Run
 };
 
 // Runs the tool in `workDir`, optionally at a forced device-pixel ratio.
-Run runStill(const QString &workDir, const QStringList &arguments, const QString &scaleFactor = QString())
+// CORVALE_STILL names the tool; CORVALE_STILL_BROKEN the same tool built
+// with a fragment shader that does not compile.
+Run runStill(const QString &workDir, const QStringList &arguments, const QString &scaleFactor = QString(),
+             const char *tool = "CORVALE_STILL")
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
@@ -32,7 +35,7 @@ Run runStill(const QString &workDir, const QStringList &arguments, const QString
     if (!scaleFactor.isEmpty())
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
     process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("CORVALE_STILL"), arguments);
+    process.start(qEnvironmentVariable(tool), arguments);
     Run run;
     if (!process.waitForFinished(kRunTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -60,6 +63,7 @@ private slots:
     void refusesBadCommandLine();
     void takesDaysOfRunningToTheFrame();
     void reportsUnwritableOutput();
+    void refusesBrokenShader();
     void helpListsTheOptions();
 
 private:
@@ -167,6 +171,16 @@ void TestStillTool::reportsUnwritableOutput()
     const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("16x9"), output});
     QCOMPARE(run.exitCode, kExitFailed);
     QVERIFY2(run.errorOutput.contains("cannot write"), run.errorOutput.constData());
+}
+
+void TestStillTool::refusesBrokenShader()
+{
+    const QString output = m_dir.filePath(QStringLiteral("broken.png"));
+    const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("16x9"), output}, QString(),
+                             "CORVALE_STILL_BROKEN");
+    QCOMPARE(run.exitCode, kExitFailed);
+    QVERIFY2(run.errorOutput.contains("shader did not build"), run.errorOutput.constData());
+    QVERIFY2(!QFile::exists(output), "a plain white frame was written for a shader that did not build");
 }
 
 void TestStillTool::helpListsTheOptions()
