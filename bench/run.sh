@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 root="$PWD"
 
 if [ $# -ge 1 ]; then
+  # What the benchmark runs beside the programs: servers, glxinfo, Xephyr.
+  ./scripts/install-packages.sh xvfb xauth xserver-xephyr mesa-utils >&2
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target \
@@ -42,7 +44,9 @@ two_screens() {
   ' _ "$@"
 }
 
-renderer=$(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //')
+command -v glxinfo >/dev/null || { echo "bench/run.sh: glxinfo is missing (Debian's mesa-utils); scripts/setup.sh installs it" >&2; exit 1; }
+renderer=$(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //' || true)
+renderer="${renderer:-an OpenGL renderer glxinfo could not name}"
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "| figure | Corvale /s: median (min–max) | baseline /s: median (min–max) | ratio: median (min–max) of pairs | goal |"
