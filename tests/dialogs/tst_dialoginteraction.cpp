@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 constexpr int kWaitMs = 30000;         // ms, generous bound on a busy machine
 constexpr int kFramesBehindAbout = 3;  // view frames that prove it still animates
 constexpr int kPollMs = 50;            // ms between looks at the modal About box
@@ -103,7 +105,6 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
     settings->show();
     QTRY_VERIFY_WITH_TIMEOUT(frames > 0, kWaitMs);
 
-    QPointer<QtAbout> previous;
     for (int click = 1; click <= 2; ++click) {
         // The click runs the About box in a nested loop and returns when it
         // has closed; this timer watches it from inside that loop.
@@ -111,6 +112,7 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
         bool modal = false;
         int framesAtOpen = -1;
         int framesBehind = 0;
+        int aboutsAlive = 0;
         QElapsedTimer open;
         QTimer watch;
         watch.setInterval(kPollMs);
@@ -123,6 +125,11 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
                 modal = shown->parentWidget() == settings.data()
                         && shown->windowModality() == Qt::ApplicationModal;
                 framesAtOpen = frames;
+                // A box of an earlier click, even hidden, would still be a window.
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                aboutsAlive = int(std::count_if(windows.cbegin(), windows.cend(), [](QWidget *window) {
+                    return qobject_cast<QtAbout *>(window) != nullptr;
+                }));
                 open.start();
             }
             framesBehind = frames - framesAtOpen;
@@ -139,10 +146,11 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
                  qPrintable(QStringLiteral("the live view drew %1 frames in %2 ms behind the About box")
                                 .arg(framesBehind)
                                 .arg(open.elapsed())));
+        QVERIFY2(aboutsAlive == 1, qPrintable(QStringLiteral("click %1 found %2 About boxes alive, expected 1")
+                                                  .arg(click)
+                                                  .arg(aboutsAlive)));
         QVERIFY2(!about, "the About box outlived its closing");
-        QVERIFY2(!previous, "the previous About box is still alive");
         QVERIFY2(settings->isVisible(), "closing the About box closed the settings dialog");
-        previous = about;
     }
 }
 
