@@ -25,6 +25,16 @@ QByteArray bytesOf(const T (&values)[N])
     return QByteArray(reinterpret_cast<const char *>(values), int(sizeof values));
 }
 
+// The size the GL holds for a buffer, apart from what it holds.
+GLint bufferBytes(QOpenGLFunctions_2_0 *gl, GLuint name)
+{
+    GLint size = -1;
+    gl->glBindBuffer(GL_ARRAY_BUFFER, name);
+    gl->glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return size;
+}
+
 // Maps the unit square onto the whole target, as the view's scaling does
 // for the whole view.
 void drawOver(QOpenGLFunctions_2_0 *gl, QOpenGLFramebufferObject &target, QvGeometry &geometry)
@@ -111,13 +121,15 @@ void TestGeometry::uploadsTheRectangle()
     QFETCH(BufferRole, role);
     QFETCH(int, bytes);
     QFETCH(QByteArray, expected);
-    QCOMPARE(expected.size(), bytes);
 
     QvGeometryRectangle rectangle;
     rectangle.init();
     rectangle.draw();
     const RectangleBuffers buffers = findBuffers(gl());
     QVERIFY2(buffers.problem.isEmpty(), qPrintable(buffers.problem));
+
+    // Doubles and 32-bit indices, whatever the expected values are typed as.
+    QCOMPARE(bufferBytes(gl(), buffers.name(role)), bytes);
 
     const QString mismatch = bufferMismatch(gl(), buffers, role, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
