@@ -91,9 +91,9 @@ void TestContextRecreation::manyMovesBetweenWindowsLeaveOneProgramAndNoGrowth()
     qInfo("%d moves in %lld ms; resident %lld KiB after %d moves, %lld KiB at the end",
           kRecreations, clock.elapsed(), warmResidentKiB, kWarmUp, endResidentKiB);
 #ifdef __SANITIZE_ADDRESS__
-    // AddressSanitizer holds freed memory in quarantine, so resident memory
-    // grows by design; its leak check at exit covers this build instead.
-    return;
+    // Everything above was checked; only the growth bound cannot hold here.
+    QSKIP("AddressSanitizer keeps freed memory in quarantine, so resident memory grows by design; "
+          "its leak check at exit covers this build instead");
 #endif
     QVERIFY2(endResidentKiB - warmResidentKiB < kGrowthBoundKiB,
              qPrintable(QStringLiteral("resident memory grew by %1 KiB over %2 moves after warm-up (bound %3 KiB)")
