@@ -17,6 +17,7 @@ private slots:
     void endsAsDocumented_data();
     void endsAsDocumented();
     void bytesThatAreNotUtf8();
+    void randomArgumentLists_data();
     void randomArgumentLists();
 };
 
@@ -24,9 +25,14 @@ namespace {
 
 constexpr int kExitMissingHandle = 2;
 constexpr int kExitNoHost = 3;
-constexpr int kQuickMs = 15000;    // ms: ends without waiting for anything
+constexpr qlonglong kLargestWindowId = 0x1fffffff; // X resource ids have 29 bits
+// ms: ends without waiting for anything. Typically well under a second;
+// a sanitized build starting on a busy 2-core machine takes a few.
+constexpr int kQuickMs = 15000;
 constexpr int kWaitingMs = 30000;  // ms: the host wait gives up after about 5 s
 constexpr int kWindowMs = 60000;   // ms: a window shows on a busy machine
+constexpr int kRandomLists = 300;          // random lists, one program run and one data row each
+constexpr quint32 kDefaultSeed = 20261216; // the same lists every run unless CORVALE_SEED gives another
 // Linux refuses a single argument longer than 32 pages (MAX_ARG_STRLEN).
 constexpr int kLongestArgument = 128 * 1024 - 1;
 
@@ -150,12 +156,21 @@ void TestHostileCommandLines::bytesThatAreNotUtf8()
     QVERIFY2(mode.ok, qPrintable("mode of invalid UTF-8: " + mode.failure));
 }
 
-void TestHostileCommandLines::randomArgumentLists()
+void TestHostileCommandLines::randomArgumentLists_data()
 {
-    // Reproducible: a failure names the seed, and CORVALE_SEED replays it.
-    const quint32 seed = qEnvironmentVariableIsSet("CORVALE_SEED")
-        ? quint32(qEnvironmentVariableIntValue("CORVALE_SEED"))
-        : QRandomGenerator::global()->generate();
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<quint32>("seed");
+
+    // Reproducible: the seed is printed and named by every failure;
+    // CORVALE_SEED replays a run or draws other lists.
+    quint32 seed = kDefaultSeed;
+    if (qEnvironmentVariableIsSet("CORVALE_SEED")) {
+        bool ok = false;
+        seed = qEnvironmentVariable("CORVALE_SEED").toUInt(&ok);
+        QVERIFY2(ok, "CORVALE_SEED is not an unsigned 32-bit number");
+    }
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
 
@@ -163,8 +178,7 @@ void TestHostileCommandLines::randomArgumentLists()
                              QStringLiteral("/\u00e9"), QStringLiteral("/\u0153"), QStringLiteral("\U0001F600p"),
                              "-1", "0", "0x10", "1e9", "4294967296", "18446744073709551616", "--", "%s%n",
                              "$(true)", "\\", "\"", "'", "\t", "\n"};
-    constexpr int kLists = 300;
-    for (int i = 0; i < kLists; ++i) {
+    for (int i = 0; i < kRandomLists; ++i) {
         QStringList arguments;
         const int count = random.bounded(1, 5);
         for (int word = 0; word < count; ++word) {
@@ -178,20 +192,33 @@ void TestHostileCommandLines::randomArgumentLists()
         // real window; the first word decides the mode as the program reads it.
         const QString first = arguments.at(0);
         const QChar modeChar = first.size() >= 2 ? first.at(1).toLower() : QChar();
-        Run run;
+        const QByteArray tag = "list " + QByteArray::number(i);
         if (modeChar == QLatin1Char('p')) {
             // The handle is the word after the mode.
             const int code = arguments.size() < 2 ? kExitMissingHandle : kExitNoHost;
             const qlonglong handle = arguments.size() < 2 ? 0 : arguments.at(1).toLongLong(nullptr, 10);
-            if (handle > 0 && handle <= 0x1fffffff)
+            if (handle > 0 && handle <= kLargestWindowId)
                 continue; // an id a real window might have; the table covers these
-            run = runAndEnd(corvaleExecutable(), arguments, Ending::ExitsWith, code, kQuickMs);
+            QTest::newRow(tag.constData()) << arguments << Ending::ExitsWith << code << seed;
         } else {
-            run = runAndEnd(corvaleExecutable(), arguments, Ending::RunsWindow, 0, kQuickMs);
+            QTest::newRow(tag.constData()) << arguments << Ending::RunsWindow << 0 << seed;
         }
-        QVERIFY2(run.ok, qPrintable(QString("seed %1, list %2 (%3): %4")
-                                        .arg(seed).arg(i).arg(describe(arguments), run.failure)));
     }
+}
+
+// One row per list, so that a slow machine meets the watchdog per run,
+// not per three hundred of them.
+void TestHostileCommandLines::randomArgumentLists()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Ending, ending);
+    QFETCH(int, code);
+    QFETCH(quint32, seed);
+
+    const Run run = runAndEnd(corvaleExecutable(), arguments, ending, code, kQuickMs);
+    QVERIFY2(run.ok, qPrintable(QString("seed %1, %2 (%3): %4")
+                                    .arg(seed)
+                                    .arg(QString::fromLatin1(QTest::currentDataTag()), describe(arguments), run.failure)));
 }
 
 QTEST_GUILESS_MAIN(TestHostileCommandLines)
