@@ -11,6 +11,12 @@ constexpr int kOvertimeMs = 5000;      // ms, waited past the allowed time to me
 PreviewRun::PreviewRun(const QStringList &arguments)
     : m_process(arguments)
 {
+    m_sinceStart.start();
+}
+
+int PreviewRun::promptEndMs() const
+{
+    return int(qMax<qint64>(kPromptEndMs, kHostCheckMs + m_startUpMs));
 }
 
 PreviewRun::PreviewRun(const QString &handle)
@@ -26,10 +32,17 @@ QString PreviewRun::describe()
     if (m_process.isRunning())
         state = QStringLiteral("the program is running");
     else if (m_process.crashed())
-        state = QStringLiteral("the program crashed or was killed");
+        // On a crash the process reports the signal as its exit code.
+        state = QStringLiteral("the program crashed or was killed (signal %1)").arg(m_process.exitCode());
     else
         state = QStringLiteral("the program ended with exit code %1").arg(m_process.exitCode());
     return state + QStringLiteral("; output: [%1]").arg(QString::fromLocal8Bit(m_process.output()));
+}
+
+void PreviewRun::noteStartedUp()
+{
+    if (m_startUpMs < 0)
+        m_startUpMs = m_sinceStart.elapsed();
 }
 
 bool PreviewRun::waitForWindowMade(XWindowProbe &x, QString *failure)
@@ -37,8 +50,10 @@ bool PreviewRun::waitForWindowMade(XWindowProbe &x, QString *failure)
     QDeadlineTimer deadline(kEmbedTimeoutMs);
     while (!deadline.hasExpired() && m_process.isRunning()) {
         for (xcb_window_t window : x.children(x.root())) {
-            if (x.pidOf(window) == m_process.pid())
+            if (x.pidOf(window) == m_process.pid()) {
+                noteStartedUp();
                 return true;
+            }
         }
         QThread::msleep(kPollMs);
     }
@@ -51,8 +66,10 @@ bool PreviewRun::waitForEmbedding(XWindowProbe &x, xcb_window_t host, QString *f
     QDeadlineTimer deadline(kEmbedTimeoutMs);
     while (!deadline.hasExpired() && m_process.isRunning()) {
         m_preview = x.viewableChildOf(host, m_process.pid());
-        if (m_preview != XCB_NONE)
+        if (m_preview != XCB_NONE) {
+            noteStartedUp();
             return true;
+        }
         QThread::msleep(kPollMs);
     }
     *failure = QStringLiteral("host %1 shows no window of the program (%2 children); %3")

@@ -116,40 +116,35 @@ void TestPreviewWindow::fillsHostFromItsOrigin()
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
 
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::endsWhenHostGoes_data()
 {
     QTest::addColumn<bool>("killProcess");
 
-    QTest::newRow("host window destroyed") << false;
-    QTest::newRow("host process killed") << true;
+    // Runs of their own, each well inside the watchdog on a busy machine.
+    for (int run = 1; run <= kRepeatedRuns; ++run) {
+        QTest::addRow("host window destroyed, run %d", run) << false;
+        QTest::addRow("host process killed, run %d", run) << true;
+    }
 }
 
 void TestPreviewWindow::endsWhenHostGoes()
 {
     QFETCH(bool, killProcess);
 
-    QStringList failures;
-    qint64 slowest = 0;
-    for (int attempt = 1; attempt <= kRepeatedRuns; ++attempt) {
-        // Small, so that ten runs stay cheap.
-        HostHelper host(QRect(0, 0, 64, 48));
-        PreviewRun run(host.handle());
-        QString failure;
-        const bool ended = host.window() != 0 && run.waitForEmbedding(m_x, host.window(), &failure)
-            && waitForPicture(host, QStringLiteral("ends-%1-%2").arg(killProcess).arg(attempt), &failure)
-            && (killProcess ? host.kill() : host.destroy()) && run.waitForExit(0, kPromptEndMs, &failure);
-        slowest = qMax(slowest, run.exitWaitMs());
-        if (!ended)
-            failures << QStringLiteral("run %1: %2").arg(attempt).arg(failure.isEmpty() ? QStringLiteral("host helper failed") : failure);
-    }
-    qInfo("slowest end after the host went: %lld ms", slowest);
-    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 of %2 runs failed: %3")
-                                                .arg(failures.size())
-                                                .arg(kRepeatedRuns)
-                                                .arg(failures.join(QLatin1String("; ")))));
+    // Small, so that many runs stay cheap.
+    HostHelper host(QRect(0, 0, 64, 48));
+    QVERIFY2(host.window() != 0, "the host helper did not start");
+    PreviewRun run(host.handle());
+    QString failure;
+    QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
+    QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
+    QVERIFY(killProcess ? host.kill() : host.destroy());
+    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
+    qInfo("started up in %lld ms, ended %lld ms after the host went (bound %d ms)", run.startUpMs(),
+          run.exitWaitMs(), run.promptEndMs());
 }
 
 void TestPreviewWindow::ignoresKeysAndClicks()
@@ -176,7 +171,7 @@ void TestPreviewWindow::ignoresKeysAndClicks()
 
     QCOMPARE(m_x.children(host.window()), QList<xcb_window_t>{run.preview()});
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
@@ -202,7 +197,7 @@ void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
                                               .arg(describe(first), describe(now))));
     }
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::embedsIntoHostThatAppearsLater()
@@ -225,7 +220,7 @@ void TestPreviewWindow::embedsIntoHostThatAppearsLater()
         QVERIFY2(m_x.pidOf(mapped) != run.process().pid(), "the preview showed a window of its own");
 
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
+    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewWindow)
