@@ -14,11 +14,6 @@ PreviewRun::PreviewRun(const QStringList &arguments)
     m_sinceStart.start();
 }
 
-int PreviewRun::promptEndMs() const
-{
-    return int(qMax<qint64>(kPromptEndMs, kHostCheckMs + m_startUpMs));
-}
-
 PreviewRun::PreviewRun(const QString &handle)
     : PreviewRun(QStringList{QStringLiteral("/p"), handle})
 {
@@ -37,6 +32,11 @@ QString PreviewRun::describe()
     else
         state = QStringLiteral("the program ended with exit code %1").arg(m_process.exitCode());
     return state + QStringLiteral("; output: [%1]").arg(QString::fromLocal8Bit(m_process.output()));
+}
+
+int PreviewRun::promptEndMs() const
+{
+    return int(qMax<qint64>(kPromptEndMs, kHostCheckMs + m_startUpMs));
 }
 
 void PreviewRun::noteStartedUp()
