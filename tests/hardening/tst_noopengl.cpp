@@ -12,7 +12,7 @@
 #include <X11/Xlib.h>
 
 constexpr int kWindowTimeoutMs = 60000; // ms, start-up on a busy machine
-constexpr int kExitTimeoutMs = 30000;   // ms, from the input to the end of the program
+constexpr int kExitTimeoutMs = 30000;   // ms, from the input to the end: generous, so only a hang fails on a busy machine
 constexpr int kPollMs = 100;            // ms, between looks at the X server
 const QSize kHostSize(64, 48);          // pixels, the stand-in host's preview area
 
