@@ -12,7 +12,10 @@ class QvGeometryRectangle;
 
 // The OpenGL view that shows the animated terrain. It draws one rectangle
 // over the whole view; the fragment shader computes every pixel from the
-// framebuffer size and the animation clock.
+// framebuffer size and the animation clock. The shaders come from the
+// resources ":/vertex.glsl" and ":/fragment.glsl" of whichever shader bundle
+// the executable links: the program links the terrain's, tests and the
+// benchmark link their own.
 class QtCorvale : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
