@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terrainmatch.h"
 
+#include "animationclock.h"
+
 constexpr double kCoarseStep = 0.05; // units: 25 ms of flight, a first look over the whole span
 constexpr double kFineStep = 0.0025; // units: 5 ms, well under a frame
 
@@ -16,8 +18,9 @@ static void search(const QImage &picture, double from, double to, double step, T
     }
 }
 
-TerrainMatch bestTerrainMatch(const QImage &picture, double latestTime)
+TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs)
 {
+    const double latestTime = preciseAnimationTime(elapsedMs);
     TerrainMatch best;
     best.difference.pixels = picture.width() * picture.height();
     best.difference.badPixels = best.difference.pixels + 1;

@@ -15,6 +15,7 @@ struct TerrainMatch
     FrameDifference difference;
 };
 
-// The reference time in [0, latestTime] whose frame comes closest to the
-// picture: a coarse search over the whole span, then a fine one around the best.
-TerrainMatch bestTerrainMatch(const QImage &picture, double latestTime);
+// The reference time, at most `elapsedMs` of running after the start, whose
+// frame comes closest to the picture: a coarse search over the whole span,
+// then a fine one around the best.
+TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs);

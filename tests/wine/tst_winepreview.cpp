@@ -14,7 +14,6 @@ constexpr QRgb kHostColour = 0xffff00ff;  // the host's magenta background, neve
 constexpr int kEndsAfterHostMs = 30000;   // ms: the preview looks for its host every second; Wine adds its own time
 constexpr int kDrawnMs = 120000;          // ms: first llvmpipe frames on a busy machine
 constexpr int kNoHostEndsMs = 90000;      // ms: a five-second wait for the host, plus Wine's start on a busy machine
-constexpr double kTimeScale = 0.0005;     // animation units per millisecond
 
 // Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
 // page starts it, inside a window of another Windows process. Wine does not
@@ -78,7 +77,7 @@ void TestWinePreview::drawsAsChildFillingHost()
     const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
     const QString saved = PreviewPicture::save(picture, name);
     QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
-    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed() * kTimeScale);
+    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
     QVERIFY2(match.difference.withinTolerance(),
              qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")
                             .arg(match.time).arg(match.difference.describe(), saved)));

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTest>
 
-constexpr double kTimeScale = 0.0005; // animation units per millisecond
 
 // What Corvale.scr /s draws under Wine through Windows' OpenGL is the
 // terrain itself, as the reference computes it.
@@ -33,7 +32,7 @@ void TestWineSaverPicture::drawsTheTerrain()
              "the saver stopped painting");
 
     const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed() * kTimeScale);
+    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
     picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver.png")));
     if (!match.difference.withinTolerance()) {
         referenceFrame(TerrainReference(), picture.size(), float(match.time))
