@@ -35,7 +35,7 @@ bool makeChildOfHost(NativeWindow child, NativeWindow host)
     if (!reparentIntoStandIn(child, host))
         return false;
     return GetAncestor(toHwnd(child), GA_PARENT) == toHwnd(host)
-           && (GetWindowLongPtrW(toHwnd(child), GWL_STYLE) & WS_CHILD) != 0;
+        && (GetWindowLongPtrW(toHwnd(child), GWL_STYLE) & WS_CHILD) != 0;
 }
 
 bool readHostClientSize(NativeWindow host, HostClientSize *size)

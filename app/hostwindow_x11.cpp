@@ -49,8 +49,8 @@ bool hostWindowExists(NativeWindow host, NativeWindow own)
 
     // Window attributes, not geometry: a geometry query succeeds on a pixmap.
     xcb_generic_error_t *error = nullptr;
-    xcb_get_window_attributes_reply_t *reply = xcb_get_window_attributes_reply(
-        queries, xcb_get_window_attributes(queries, xcb_window_t(host)), &error);
+    xcb_get_window_attributes_reply_t *reply =
+        xcb_get_window_attributes_reply(queries, xcb_get_window_attributes(queries, xcb_window_t(host)), &error);
     const bool exists = reply && !error;
     std::free(reply);
     std::free(error);

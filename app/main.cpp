@@ -35,7 +35,8 @@ static int runPreview(QApplication &app, const QStringList &arguments)
         return kExitMissingHandle;
 
     // Declared first, so it runs once the preview is gone.
-    struct HostRelease {
+    struct HostRelease
+    {
         ~HostRelease() { releaseHost(); }
     } hostRelease;
     QScopedPointer<QtPreview> preview(new QtPreview(arguments.at(2)));

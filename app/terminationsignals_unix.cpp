@@ -51,8 +51,7 @@ void quitOnTerminationSignals()
     auto *notifier = new QSocketNotifier(s_wakeUp[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char bytes[16];
-        while (::read(s_wakeUp[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(s_wakeUp[0], bytes, sizeof bytes) > 0) {}
         QCoreApplication::quit();
     });
 }

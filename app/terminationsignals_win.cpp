@@ -4,13 +4,9 @@
 // The Windows screensaver host closes or destroys the program's windows
 // instead of sending signals: nothing to catch.
 
-void catchTerminationSignals()
-{
-}
+void catchTerminationSignals() {}
 
-void quitOnTerminationSignals()
-{
-}
+void quitOnTerminationSignals() {}
 
 bool terminationRequested()
 {

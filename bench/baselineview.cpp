@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QSurfaceFormat>
 
-constexpr int kRepaintMs = 25;         // ms, the same coarse timer as the saver
-constexpr float kTimeScale = 0.0005f;  // animation units per millisecond
+constexpr int kRepaintMs = 25;        // ms, the same coarse timer as the saver
+constexpr float kTimeScale = 0.0005f; // animation units per millisecond
 
 BaselineView::BaselineView(QWidget *parent)
     : QOpenGLWidget(parent)

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr float kBenchTime = 10.0f;     // animation time of every frame
-constexpr int kDefaultRounds = 9;       // frames of each shader per size
+constexpr float kBenchTime = 10.0f;      // animation time of every frame
+constexpr int kDefaultRounds = 9;        // frames of each shader per size
 constexpr QRgb kFlatColour = 0xff4c6699; // flat.glsl's (0.3, 0.4, 0.6) in 8 bits
 const QSize kSizes[] = {{160, 90}, {320, 180}, {640, 360}};
 
@@ -69,13 +69,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("corvale-bench"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Times frames of the terrain shader against a one-colour shader and against the "
-        "terrain with single-precision positions, drawn alternately through the same view "
-        "at 160x90, 320x180 and 640x360."));
+    parser.setApplicationDescription(
+        QStringLiteral("Times frames of the terrain shader against a one-colour shader and against the "
+                       "terrain with single-precision positions, drawn alternately through the same view "
+                       "at 160x90, 320x180 and 640x360."));
     parser.addHelpOption();
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
-                                          QStringLiteral("Frames of each shader per size."),
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Frames of each shader per size."),
                                           QStringLiteral("n"), QString::number(kDefaultRounds));
     parser.addOption(roundsOption);
     parser.process(application);
@@ -92,13 +91,12 @@ int main(int argc, char *argv[])
         QScopedPointer<QtBenchView> terrain(createView(Shader::Terrain, size));
         QScopedPointer<QtBenchView> single(createView(Shader::SinglePrecision, size));
         if (!printedHeader) {
-            std::printf("# renderer: %s, animation time %g, %d frames each\n",
-                        qPrintable(rendererName(terrain.data())), double(kBenchTime), rounds);
-            std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "size", "pixels", "flat ms",
-                        "terrain ms", "single-precision ms", "terrain", "single", "terrain / single");
-            std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "", "", "median (min-max)",
-                        "median (min-max)", "median (min-max)", "us/pixel", "us/pixel",
-                        "per pixel, median (min-max) of rounds");
+            std::printf("# renderer: %s, animation time %g, %d frames each\n", qPrintable(rendererName(terrain.data())),
+                        double(kBenchTime), rounds);
+            std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "size", "pixels", "flat ms", "terrain ms",
+                        "single-precision ms", "terrain", "single", "terrain / single");
+            std::printf("%-9s %7s  %-22s %-22s %-22s %-10s %-10s %s\n", "", "", "median (min-max)", "median (min-max)",
+                        "median (min-max)", "us/pixel", "us/pixel", "per pixel, median (min-max) of rounds");
             printedHeader = true;
         }
         // Guard against timing the wrong shader: the flat view is one colour,
@@ -135,10 +133,9 @@ int main(int argc, char *argv[])
         const int pixels = size.width() * size.height();
         std::printf("%-9s %7d  %7.2f (%5.2f-%6.2f)  %7.1f (%5.1f-%6.1f)  %7.1f (%5.1f-%6.1f)  %-10.3f %-10.3f "
                     "%.3f (%.3f-%.3f)\n",
-                    qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), pixels,
-                    f.median, f.low, f.high, t.median, t.low, t.high, s.median, s.low, s.high,
-                    (t.median - f.median) * 1000.0 / pixels, (s.median - f.median) * 1000.0 / pixels,
-                    r.median, r.low, r.high);
+                    qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())), pixels, f.median, f.low,
+                    f.high, t.median, t.low, t.high, s.median, s.low, s.high, (t.median - f.median) * 1000.0 / pixels,
+                    (s.median - f.median) * 1000.0 / pixels, r.median, r.low, r.high);
         std::fflush(stdout);
     }
     registerOnly(Shader::Terrain);

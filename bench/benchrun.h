@@ -11,14 +11,14 @@ class ScreenWatch;
 // What one run of a saver program showed from outside.
 struct RunResult
 {
-    QString failure;            // empty when every step was seen
-    double startupMs = 0;       // process start to the first frame presented
-    int frames = 0;             // frames presented in the held window
-    double heldMs = 0;          // length of the held window
-    double cpuMs = 0;           // user and system time spent in the held window
+    QString failure;                 // empty when every step was seen
+    double startupMs = 0;            // process start to the first frame presented
+    int frames = 0;                  // frames presented in the held window
+    double heldMs = 0;               // length of the held window
+    double cpuMs = 0;                // user and system time spent in the held window
     std::vector<double> intervalsMs; // between consecutive frames in the held window
-    double exitMs = 0;          // key press to the process having ended
-    double peakResidentKb = 0;  // highest resident memory over the whole life
+    double exitMs = 0;               // key press to the process having ended
+    double peakResidentKb = 0;       // highest resident memory over the whole life
 };
 
 // Starts a program, waits for its first frame, lets it settle, holds it while

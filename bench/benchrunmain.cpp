@@ -16,8 +16,8 @@
 namespace {
 
 constexpr int kDefaultPairs = 10;
-constexpr int kDefaultSettleMs = 1000;  // ms after the first frame before holding
-constexpr int kDefaultHoldMs = 10000;   // ms of frames counted per run
+constexpr int kDefaultSettleMs = 1000; // ms after the first frame before holding
+constexpr int kDefaultHoldMs = 10000;  // ms of frames counted per run
 constexpr double kKbPerMb = 1024.0;
 constexpr double kExitAllowanceMs = 50.0; // ms beyond one frame for a key press to end the saver
 
@@ -25,7 +25,10 @@ using Figure = std::function<double(const RunResult &)>;
 
 QString spreadText(const Spread &s, int decimals)
 {
-    return QStringLiteral("%1 (%2–%3)").arg(s.median, 0, 'f', decimals).arg(s.low, 0, 'f', decimals).arg(s.high, 0, 'f', decimals);
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(s.median, 0, 'f', decimals)
+        .arg(s.low, 0, 'f', decimals)
+        .arg(s.high, 0, 'f', decimals);
 }
 
 QString loadAverage()
@@ -83,9 +86,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Runs SUBJECT /s and BASELINE /s alternately on the current X display and prints "
-        "start-up, frame pacing, CPU per frame, exit latency and peak memory side by side."));
+    parser.setApplicationDescription(
+        QStringLiteral("Runs SUBJECT /s and BASELINE /s alternately on the current X display and prints "
+                       "start-up, frame pacing, CPU per frame, exit latency and peak memory side by side."));
     parser.addHelpOption();
     const QCommandLineOption pairsOption(QStringLiteral("pairs"), QStringLiteral("Runs of each program."),
                                          QStringLiteral("n"), QString::number(kDefaultPairs));
@@ -142,29 +145,34 @@ int main(int argc, char *argv[])
     const QByteArray prefix = label.isEmpty() ? QByteArray() : (label + QStringLiteral(": ")).toUtf8();
     auto name = [&](const char *text) { return prefix + text; };
     if (rows.contains(QLatin1String("startup")))
-        printRow(pairs, name("start-up to first frame, ms"), [](const RunResult &r) { return r.startupMs; }, 0, "ratio ≤ 1.10");
+        printRow(
+            pairs, name("start-up to first frame, ms"), [](const RunResult &r) { return r.startupMs; }, 0,
+            "ratio ≤ 1.10");
     if (rows.contains(QLatin1String("exit"))) {
         // A key that arrives while a frame is drawn waits for it; the rest is ending.
         const std::vector<double> intervals = pooledIntervals(pairs.subject);
-        const QByteArray goal = intervals.empty()
-            ? QByteArray("worst < one frame + 50 ms")
-            : QStringLiteral("worst < %1 ms (median frame %2 + 50)")
-                  .arg(spreadOf(intervals).median + kExitAllowanceMs, 0, 'f', 0)
-                  .arg(spreadOf(intervals).median, 0, 'f', 0)
-                  .toUtf8();
-        printRow(pairs, name("key press to exit, ms"), [](const RunResult &r) { return r.exitMs; }, 1, goal.constData());
+        const QByteArray goal = intervals.empty() ? QByteArray("worst < one frame + 50 ms")
+                                                  : QStringLiteral("worst < %1 ms (median frame %2 + 50)")
+                                                        .arg(spreadOf(intervals).median + kExitAllowanceMs, 0, 'f', 0)
+                                                        .arg(spreadOf(intervals).median, 0, 'f', 0)
+                                                        .toUtf8();
+        printRow(
+            pairs, name("key press to exit, ms"), [](const RunResult &r) { return r.exitMs; }, 1, goal.constData());
     }
     if (rows.contains(QLatin1String("pacing"))) {
-        printRow(pairs, name("frames per second"),
-                 [](const RunResult &r) { return r.frames * 1000.0 / r.heldMs; }, 1, "40 ± 5%");
+        printRow(
+            pairs, name("frames per second"), [](const RunResult &r) { return r.frames * 1000.0 / r.heldMs; }, 1,
+            "40 ± 5%");
         std::printf("| %s | %s | %s | | |\n", name("frame interval ms: median; 5–95%; max").constData(),
                     qPrintable(intervalText(pairs.subject)), qPrintable(intervalText(pairs.baseline)));
     }
     if (rows.contains(QLatin1String("cpu")))
-        printRow(pairs, name("CPU per frame, ms"), [](const RunResult &r) { return r.cpuMs / qMax(1, r.frames); }, 2,
-                 "ratio ≤ 1.10");
+        printRow(
+            pairs, name("CPU per frame, ms"), [](const RunResult &r) { return r.cpuMs / qMax(1, r.frames); }, 2,
+            "ratio ≤ 1.10");
     if (rows.contains(QLatin1String("memory")))
-        printRow(pairs, name("peak resident memory, MB"), [](const RunResult &r) { return r.peakResidentKb / kKbPerMb; },
-                 1, "ratio ≤ 1.10");
+        printRow(
+            pairs, name("peak resident memory, MB"), [](const RunResult &r) { return r.peakResidentKb / kKbPerMb; }, 1,
+            "ratio ≤ 1.10");
     return 0;
 }

@@ -12,9 +12,9 @@ static const char kDateFormat[] = "dddd, d MMMM yyyy";
 QDate parseBuildStamp(const QString &stamp)
 {
     const QHash<QString, int> months{
-        {QStringLiteral("Jan"), 1}, {QStringLiteral("Feb"), 2}, {QStringLiteral("Mar"), 3},
-        {QStringLiteral("Apr"), 4}, {QStringLiteral("May"), 5}, {QStringLiteral("Jun"), 6},
-        {QStringLiteral("Jul"), 7}, {QStringLiteral("Aug"), 8}, {QStringLiteral("Sep"), 9},
+        {QStringLiteral("Jan"), 1},  {QStringLiteral("Feb"), 2},  {QStringLiteral("Mar"), 3},
+        {QStringLiteral("Apr"), 4},  {QStringLiteral("May"), 5},  {QStringLiteral("Jun"), 6},
+        {QStringLiteral("Jul"), 7},  {QStringLiteral("Aug"), 8},  {QStringLiteral("Sep"), 9},
         {QStringLiteral("Oct"), 10}, {QStringLiteral("Nov"), 11}, {QStringLiteral("Dec"), 12}};
 
     // The double space before a one-digit day leaves an empty piece.

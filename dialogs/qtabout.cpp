@@ -15,15 +15,13 @@
 static const char kAuthorLine[] = "Written by the Corvale developers";
 // Someone else's work: its author and year stand beside its title, so that
 // it does not read as the work of the line above.
-static const char kThesisLink[] =
-    "<a href=\"https://dc.ewu.edu/theses/955\">"
-    "Procedural terrain generation: noise functions, modern methods, and style transfer "
-    "(Hunter Barton, 2025)</a>";
+static const char kThesisLink[] = "<a href=\"https://dc.ewu.edu/theses/955\">"
+                                  "Procedural terrain generation: noise functions, modern methods, and style transfer "
+                                  "(Hunter Barton, 2025)</a>";
 // The shading marches rays against a fractal value-noise height field, the
 // technique this article describes.
-static const char kCreditLink[] =
-    "<a href=\"https://iquilezles.org/articles/terrainmarching/\">"
-    "Based on the terrain raymarching technique of Inigo Quilez</a>";
+static const char kCreditLink[] = "<a href=\"https://iquilezles.org/articles/terrainmarching/\">"
+                                  "Based on the terrain raymarching technique of Inigo Quilez</a>";
 static const char kAttribution[] = "(John Ruskin, Modern Painters)";
 
 // A centred label that opens its one link in the web browser.

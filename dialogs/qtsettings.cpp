@@ -36,8 +36,7 @@ QtSettings::QtSettings(QWidget *parent)
     setWindowTitle(tr("Settings"));
 
     auto *groupBox = new QGroupBox(groupBoxTitle(), this);
-    auto *buildAgeLabel =
-        new QLabel(buildAgeText(buildDate(), QDate::currentDate(), QLocale::system()), groupBox);
+    auto *buildAgeLabel = new QLabel(buildAgeText(buildDate(), QDate::currentDate(), QLocale::system()), groupBox);
     auto *systemLabel = new QLabel(tr("Running on ") + QSysInfo::prettyProductName()
                                        + tr(" using %1 threads.").arg(QThread::idealThreadCount()),
                                    groupBox);

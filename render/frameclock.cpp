@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kSwayRate = 0.1;         // radians of the camera's sideways sway per time unit
+constexpr double kSwayRate = 0.1; // radians of the camera's sideways sway per time unit
 constexpr double kTwoPi = 6.283185307179586;
 
 FrameClock split(float time, double exactTime)

@@ -7,8 +7,8 @@
 
 #include <QSurfaceFormat>
 
-constexpr int kRepaintMs = 25;     // ms, coarse timer: about 40 frames a second
-constexpr int kSampleCount = 4;    // multisampling of the view's surface
+constexpr int kRepaintMs = 25;  // ms, coarse timer: about 40 frames a second
+constexpr int kSampleCount = 4; // multisampling of the view's surface
 
 static const char kVertexSource[] = ":/vertex.glsl";
 static const char kFragmentSource[] = ":/fragment.glsl";

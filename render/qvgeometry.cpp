@@ -43,8 +43,8 @@ void QvGeometry::createHere(QOpenGLBuffer &buffer) const
 
 bool QvGeometry::isReadyHere() const
 {
-    return m_contextGroup && m_contextGroup == QOpenGLContextGroup::currentContextGroup()
-        && m_vertexBuffer->isCreated() && m_indexBuffer->isCreated();
+    return m_contextGroup && m_contextGroup == QOpenGLContextGroup::currentContextGroup() && m_vertexBuffer->isCreated()
+        && m_indexBuffer->isCreated();
 }
 
 void QvGeometry::upload(QOpenGLBuffer &buffer, const void *data, int bytes)

@@ -19,7 +19,9 @@ QImage renderStillFrame(QSize pixels, double time, QString *error)
     const QSizeF logical = QSizeF(pixels) / ratio;
     if (logical.width() != qFloor(logical.width()) || logical.height() != qFloor(logical.height())) {
         *error = QStringLiteral("%1x%2 pixels is not a whole widget size at device-pixel ratio %3")
-                     .arg(pixels.width()).arg(pixels.height()).arg(ratio);
+                     .arg(pixels.width())
+                     .arg(pixels.height())
+                     .arg(ratio);
         return QImage();
     }
     // Shown but never mapped: the view gets its resize and its GL set-up
@@ -42,8 +44,10 @@ QImage renderStillFrame(QSize pixels, double time, QString *error)
     }
     if (frame.size() != pixels) {
         *error = QStringLiteral("framebuffer came out %1x%2 instead of %3x%4")
-                     .arg(frame.width()).arg(frame.height())
-                     .arg(pixels.width()).arg(pixels.height());
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(pixels.width())
+                     .arg(pixels.height());
         return QImage();
     }
     frame.setDevicePixelRatio(1.0);

@@ -23,12 +23,10 @@ bool parseFrameSize(const QString &text, QSize *size)
 bool parseStillOptions(const QStringList &arguments, StillOptions *options, QString *error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Renders one frame of the Corvale terrain to a PNG file."));
+    parser.setApplicationDescription(QStringLiteral("Renders one frame of the Corvale terrain to a PNG file."));
     parser.addHelpOption();
     const QCommandLineOption sizeOption(
-        QStringLiteral("size"),
-        QStringLiteral("Frame size in pixels, 1 to %1 on each side.").arg(kMaxStillSide),
+        QStringLiteral("size"), QStringLiteral("Frame size in pixels, 1 to %1 on each side.").arg(kMaxStillSide),
         QStringLiteral("WxH"), QStringLiteral("320x180"));
     const QCommandLineOption timeOption(
         QStringLiteral("time"),
@@ -47,8 +45,8 @@ bool parseStillOptions(const QStringList &arguments, StillOptions *options, QStr
 
     const QString sizeText = parser.value(sizeOption);
     if (!parseFrameSize(sizeText, &options->size)) {
-        *error = QStringLiteral("bad size \"%1\": expected WxH, 1 to %2 pixels each side")
-                     .arg(sizeText).arg(kMaxStillSide);
+        *error =
+            QStringLiteral("bad size \"%1\": expected WxH, 1 to %2 pixels each side").arg(sizeText).arg(kMaxStillSide);
         return false;
     }
 

@@ -9,7 +9,7 @@
 
 constexpr int kToleratedMoves = 11; // mouse-move events each window lets pass
 const QList<QRect> kScreens{QRect(0, 0, 200, 150), QRect(200, 0, 200, 150)};
-const QPoint kParkedPointer(4, 4);  // on the first screen; no move target lies here
+const QPoint kParkedPointer(4, 4); // on the first screen; no move target lies here
 
 // The saver on two screens side by side, in a nested X server of its own.
 class TestSaverTwoScreens : public QObject
@@ -61,8 +61,9 @@ void TestSaverTwoScreens::startSaver(SaverRun &run)
 
 void TestSaverTwoScreens::opensOneWindowPerScreen()
 {
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()),
-                     QString::number(kParkedPointer.y())}).exitCode == 0);
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
+                .exitCode
+            == 0);
     const CursorImage before = currentCursorImage();
     QVERIFY2(before.valid && !before.isBlank(),
              qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
@@ -74,10 +75,9 @@ void TestSaverTwoScreens::opensOneWindowPerScreen()
     for (int screen = 0; screen < kScreens.size(); ++screen) {
         QVERIFY(run.movePointerTo(moveTarget(screen, 0)));
         const CursorImage over = waitForBlankCursor();
-        QVERIFY2(over.isBlank(),
-                 qPrintable(QStringLiteral("pointer over the saver on screen %1: %2")
-                                .arg(screen + 1)
-                                .arg(over.describe())));
+        QVERIFY2(
+            over.isBlank(),
+            qPrintable(QStringLiteral("pointer over the saver on screen %1: %2").arg(screen + 1).arg(over.describe())));
     }
     QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
     QString failure;
@@ -96,8 +96,9 @@ void TestSaverTwoScreens::countsMovesPerWindow()
 {
     QFETCH(int, lastScreen);
 
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()),
-                     QString::number(kParkedPointer.y())}).exitCode == 0);
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
+                .exitCode
+            == 0);
     SaverRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
@@ -115,8 +116,8 @@ void TestSaverTwoScreens::countsMovesPerWindow()
         }
     }
     QVERIFY2(!run.movePointerTo(moveTarget(lastScreen, kToleratedMoves + 1)),
-             qPrintable(QStringLiteral("the saver kept painting after the twelfth move over screen %1")
-                            .arg(lastScreen + 1)));
+             qPrintable(
+                 QStringLiteral("the saver kept painting after the twelfth move over screen %1").arg(lastScreen + 1)));
     QString failure;
     QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
 }

@@ -57,8 +57,10 @@ void TestSaverWindow::startSaver(SaverRun &run)
     QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
     const QRect screen = screenGeometry();
     const QRect window = SaverRun::geometryOf(run.windows().first());
-    QVERIFY2(window == screen, qPrintable(QStringLiteral("window %1 does not cover the screen %2")
-                                              .arg(describeRect(window), describeRect(screen))));
+    QVERIFY2(
+        window == screen,
+        qPrintable(
+            QStringLiteral("window %1 does not cover the screen %2").arg(describeRect(window), describeRect(screen))));
     QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
     QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
 }
@@ -105,7 +107,8 @@ void TestSaverWindow::quitsOnKeyOrButton_data()
     QTest::newRow("side button") << QStringList{"click", "8"};
     // Sent in one burst: the window asks to quit again for every input
     // that arrives before its event loop has ended.
-    QTest::newRow("several at once") << QStringList{"key", "--delay", "0", "a", "b", "Control_L", "click", "1", "click", "3"};
+    QTest::newRow("several at once") << QStringList{"key",       "--delay", "0", "a",     "b",
+                                                    "Control_L", "click",   "1", "click", "3"};
 }
 
 void TestSaverWindow::quitsOnKeyOrButton()
@@ -123,8 +126,9 @@ void TestSaverWindow::quitsOnKeyOrButton()
 
 void TestSaverWindow::quitsOnTwelfthMouseMove()
 {
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()),
-                     QString::number(kParkedPointer.y())}).exitCode == 0);
+    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
+                .exitCode
+            == 0);
     SaverRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())

@@ -31,7 +31,7 @@ QString plainText(const QString &html)
     return document.toPlainText();
 }
 
-template <typename T>
+template<typename T>
 static QWidget *unique(QDialog *dialog, const std::function<bool(T *)> &matches)
 {
     QWidget *found = nullptr;
@@ -47,9 +47,7 @@ static QWidget *unique(QDialog *dialog, const std::function<bool(T *)> &matches)
 
 static QWidget *labelStarting(QDialog *dialog, const QString &start)
 {
-    return unique<QLabel>(dialog, [&](QLabel *label) {
-        return plainText(label->text()).startsWith(start);
-    });
+    return unique<QLabel>(dialog, [&](QLabel *label) { return plainText(label->text()).startsWith(start); });
 }
 
 QWidget *dialogPart(QDialog *dialog, const QString &key)
@@ -62,30 +60,24 @@ QWidget *dialogPart(QDialog *dialog, const QString &key)
     if (key == QLatin1String("live view"))
         return unique<QtCorvale>(dialog, any);
     if (key == QLatin1String("separator")) {
-        return unique<QFrame>(dialog, [](QFrame *frame) {
-            return frame->metaObject() == &QFrame::staticMetaObject;
-        });
+        return unique<QFrame>(dialog, [](QFrame *frame) { return frame->metaObject() == &QFrame::staticMetaObject; });
     }
     if (key == QLatin1String("ok button") || key == QLatin1String("about button")) {
-        const QDialogButtonBox::ButtonRole role = key == QLatin1String("ok button")
-                                                      ? QDialogButtonBox::AcceptRole
-                                                      : QDialogButtonBox::NoRole;
+        const QDialogButtonBox::ButtonRole role =
+            key == QLatin1String("ok button") ? QDialogButtonBox::AcceptRole : QDialogButtonBox::NoRole;
         auto *box = qobject_cast<QDialogButtonBox *>(dialogPart(dialog, QStringLiteral("button box")));
         if (!box)
             return nullptr;
-        return unique<QPushButton>(dialog, [&](QPushButton *button) {
-            return box->buttonRole(button) == role;
-        });
+        return unique<QPushButton>(dialog, [&](QPushButton *button) { return box->buttonRole(button) == role; });
     }
 
-    const QHash<QString, QString> starts{
-        {QStringLiteral("build age"), QStringLiteral("Buil")},
-        {QStringLiteral("system"), QStringLiteral("Running on ")},
-        {QStringLiteral("tune link"), QString(QChar(0x2669))},
-        {QStringLiteral("author"), QStringLiteral("Written by ")},
-        {QStringLiteral("credit"), QStringLiteral("Based on ")},
-        {QStringLiteral("quotation"), QStringLiteral("\"")},
-        {QStringLiteral("attribution"), QStringLiteral("(")}};
+    const QHash<QString, QString> starts{{QStringLiteral("build age"), QStringLiteral("Buil")},
+                                         {QStringLiteral("system"), QStringLiteral("Running on ")},
+                                         {QStringLiteral("tune link"), QString(QChar(0x2669))},
+                                         {QStringLiteral("author"), QStringLiteral("Written by ")},
+                                         {QStringLiteral("credit"), QStringLiteral("Based on ")},
+                                         {QStringLiteral("quotation"), QStringLiteral("\"")},
+                                         {QStringLiteral("attribution"), QStringLiteral("(")}};
     if (starts.contains(key))
         return labelStarting(dialog, starts.value(key));
 
@@ -93,7 +85,7 @@ QWidget *dialogPart(QDialog *dialog, const QString &key)
         // The one link of the About box that is not the credit.
         return unique<QLabel>(dialog, [](QLabel *label) {
             return label->text().contains(QLatin1String("<a "))
-                   && !plainText(label->text()).startsWith(QLatin1String("Based on "));
+                && !plainText(label->text()).startsWith(QLatin1String("Based on "));
         });
     }
     return nullptr;

@@ -33,16 +33,15 @@ QRect windowGeometry(const QString &window)
 
 bool clickAt(const QPoint &position)
 {
-    const QStringList move{QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                           QString::number(position.x()), QString::number(position.y())};
-    return xdotool(move).exitCode == 0
-           && xdotool({QStringLiteral("click"), QStringLiteral("1")}).exitCode == 0;
+    const QStringList move{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(position.x()),
+                           QString::number(position.y())};
+    return xdotool(move).exitCode == 0 && xdotool({QStringLiteral("click"), QStringLiteral("1")}).exitCode == 0;
 }
 
 bool pressKey(const QString &window, const QString &key)
 {
     return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).exitCode == 0
-           && xdotool({QStringLiteral("key"), key}).exitCode == 0;
+        && xdotool({QStringLiteral("key"), key}).exitCode == 0;
 }
 
 bool waitForWindowGone(qint64 pid, const QString &window, int timeoutMs)

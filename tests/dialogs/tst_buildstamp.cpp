@@ -56,11 +56,11 @@ QByteArray TestBuildStamp::program() const
 void TestBuildStamp::incrementalBuildCarriesItsDay()
 {
     QVERIFY(m_build.isValid());
-    const QStringList configure{"-S", CORVALE_SOURCE_DIR, "-B", m_build.path(), "-DBUILD_TESTING=OFF",
-                                "-DCMAKE_BUILD_TYPE=Release"};
+    const QStringList configure{"-S",           CORVALE_SOURCE_DIR,    "-B",
+                                m_build.path(), "-DBUILD_TESTING=OFF", "-DCMAKE_BUILD_TYPE=Release"};
     const QStringList build{"--build", m_build.path(), "--target", "corvale", "--parallel", "2"};
-    const QString firstDay = QStringLiteral("1578000000");  // 2020-01-02 21:20 UTC
-    const QString laterDay = QStringLiteral("1709200000");  // 2024-02-29 09:46 UTC
+    const QString firstDay = QStringLiteral("1578000000"); // 2020-01-02 21:20 UTC
+    const QString laterDay = QStringLiteral("1709200000"); // 2024-02-29 09:46 UTC
     QString failure;
     QVERIFY2(run(configure, firstDay, &failure), qPrintable(failure));
     QVERIFY2(run(build, firstDay, &failure), qPrintable(failure));

@@ -15,10 +15,10 @@
 
 #include <algorithm>
 
-constexpr int kWaitMs = 30000;         // ms, generous bound on a busy machine
-constexpr int kFramesBehindAbout = 3;  // view frames that prove it still animates
-constexpr int kPollMs = 50;            // ms between looks at the modal About box
-constexpr int kMaxTabs = 10;           // more than a dialog has stops to visit
+constexpr int kWaitMs = 30000;        // ms, generous bound on a busy machine
+constexpr int kFramesBehindAbout = 3; // view frames that prove it still animates
+constexpr int kPollMs = 50;           // ms between looks at the modal About box
+constexpr int kMaxTabs = 10;          // more than a dialog has stops to visit
 
 // Stands in for the web browser: records the addresses it is asked to open.
 class UrlRecorder : public QObject
@@ -47,12 +47,18 @@ void TestDialogInteraction::linksOpenInTheBrowser_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("part");
     QTest::addColumn<bool>("keyboard");
-    QTest::newRow("tune, mouse") << "settings" << "tune link" << false;
-    QTest::newRow("tune, keyboard") << "settings" << "tune link" << true;
-    QTest::newRow("thesis, mouse") << "about" << "thesis" << false;
-    QTest::newRow("thesis, keyboard") << "about" << "thesis" << true;
-    QTest::newRow("credit, mouse") << "about" << "credit" << false;
-    QTest::newRow("credit, keyboard") << "about" << "credit" << true;
+    QTest::newRow("tune, mouse") << "settings"
+                                 << "tune link" << false;
+    QTest::newRow("tune, keyboard") << "settings"
+                                    << "tune link" << true;
+    QTest::newRow("thesis, mouse") << "about"
+                                   << "thesis" << false;
+    QTest::newRow("thesis, keyboard") << "about"
+                                      << "thesis" << true;
+    QTest::newRow("credit, mouse") << "about"
+                                   << "credit" << false;
+    QTest::newRow("credit, keyboard") << "about"
+                                      << "credit" << true;
 }
 
 void TestDialogInteraction::linksOpenInTheBrowser()
@@ -75,9 +81,7 @@ void TestDialogInteraction::linksOpenInTheBrowser()
     QVERIFY(QTest::qWaitForWindowActive(dialog.data(), kWaitMs));
     if (keyboard) {
         // Tab through the dialog until the label's link holds the focus.
-        auto linkFocused = [label] {
-            return QApplication::focusWidget() == label && !label->selectedText().isEmpty();
-        };
+        auto linkFocused = [label] { return QApplication::focusWidget() == label && !label->selectedText().isEmpty(); };
         for (int step = 0; step < kMaxTabs && !linkFocused(); ++step) {
             QWidget *focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : dialog.data(), Qt::Key_Tab);
@@ -122,8 +126,7 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
                 return;
             if (!about) {
                 about = shown;
-                modal = shown->parentWidget() == settings.data()
-                        && shown->windowModality() == Qt::ApplicationModal;
+                modal = shown->parentWidget() == settings.data() && shown->windowModality() == Qt::ApplicationModal;
                 framesAtOpen = frames;
                 // A box of an earlier click, even hidden, would still be a window.
                 const QWidgetList windows = QApplication::topLevelWidgets();
@@ -146,9 +149,9 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
                  qPrintable(QStringLiteral("the live view drew %1 frames in %2 ms behind the About box")
                                 .arg(framesBehind)
                                 .arg(open.elapsed())));
-        QVERIFY2(aboutsAlive == 1, qPrintable(QStringLiteral("click %1 found %2 About boxes alive, expected 1")
-                                                  .arg(click)
-                                                  .arg(aboutsAlive)));
+        QVERIFY2(
+            aboutsAlive == 1,
+            qPrintable(QStringLiteral("click %1 found %2 About boxes alive, expected 1").arg(click).arg(aboutsAlive)));
         QVERIFY2(!about, "the About box outlived its closing");
         QVERIFY2(settings->isVisible(), "closing the About box closed the settings dialog");
     }

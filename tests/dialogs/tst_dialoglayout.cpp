@@ -51,8 +51,12 @@ void TestDialogLayout::windowFlagsAndTitles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("title");
-    QTest::newRow("settings") << "settings" << "QtSettings" << "Settings";
-    QTest::newRow("about") << "about" << "QtAbout" << "About";
+    QTest::newRow("settings") << "settings"
+                              << "QtSettings"
+                              << "Settings";
+    QTest::newRow("about") << "about"
+                           << "QtAbout"
+                           << "About";
 }
 
 void TestDialogLayout::windowFlagsAndTitles()
@@ -79,9 +83,12 @@ void TestDialogLayout::groupBoxTitleFollowsExecutableName_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("title");
-    QTest::newRow("Corvale.scr") << "Corvale.scr" << " Corvale ";
-    QTest::newRow("several dots") << "Night.Sky.scr" << " Night ";
-    QTest::newRow("no dot") << "corvale" << " corvale ";
+    QTest::newRow("Corvale.scr") << "Corvale.scr"
+                                 << " Corvale ";
+    QTest::newRow("several dots") << "Night.Sky.scr"
+                                  << " Night ";
+    QTest::newRow("no dot") << "corvale"
+                            << " corvale ";
 }
 
 void TestDialogLayout::groupBoxTitleFollowsExecutableName()
@@ -121,21 +128,35 @@ void TestDialogLayout::widgetsSitInTheirCells_data()
     const int fill = 0;
     const int centre = Qt::AlignCenter;
     const int labelDefault = Qt::AlignLeft | Qt::AlignVCenter;
-    QTest::newRow("settings: group box") << "settings" << "group box" << false << 0 << 0 << 1 << 1 << 1 << fill << -1;
-    QTest::newRow("settings: build age") << "settings" << "build age" << true << 0 << 0 << 1 << 2 << 2 << fill << labelDefault;
-    QTest::newRow("settings: system") << "settings" << "system" << true << 1 << 0 << 1 << 2 << 2 << fill << labelDefault;
-    QTest::newRow("settings: live view") << "settings" << "live view" << true << 2 << 0 << 1 << 2 << 2 << fill << -1;
-    QTest::newRow("settings: tune link") << "settings" << "tune link" << false << 2 << 0 << 1 << 1 << 1 << centre << labelDefault;
-    QTest::newRow("settings: button box") << "settings" << "button box" << false << 3 << 0 << 1 << 1 << 1 << fill << -1;
+    QTest::newRow("settings: group box") << "settings"
+                                         << "group box" << false << 0 << 0 << 1 << 1 << 1 << fill << -1;
+    QTest::newRow("settings: build age") << "settings"
+                                         << "build age" << true << 0 << 0 << 1 << 2 << 2 << fill << labelDefault;
+    QTest::newRow("settings: system") << "settings"
+                                      << "system" << true << 1 << 0 << 1 << 2 << 2 << fill << labelDefault;
+    QTest::newRow("settings: live view") << "settings"
+                                         << "live view" << true << 2 << 0 << 1 << 2 << 2 << fill << -1;
+    QTest::newRow("settings: tune link") << "settings"
+                                         << "tune link" << false << 2 << 0 << 1 << 1 << 1 << centre << labelDefault;
+    QTest::newRow("settings: button box") << "settings"
+                                          << "button box" << false << 3 << 0 << 1 << 1 << 1 << fill << -1;
 
-    QTest::newRow("about: group box") << "about" << "group box" << false << 0 << 0 << 1 << 1 << 1 << fill << -1;
-    QTest::newRow("about: author") << "about" << "author" << true << 0 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: thesis") << "about" << "thesis" << true << 1 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: credit") << "about" << "credit" << true << 2 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: separator") << "about" << "separator" << true << 3 << 0 << 1 << 1 << 1 << fill << -1;
-    QTest::newRow("about: quotation") << "about" << "quotation" << true << 4 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: attribution") << "about" << "attribution" << true << 5 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: button box") << "about" << "button box" << false << 1 << 0 << 1 << 1 << 1 << fill << -1;
+    QTest::newRow("about: group box") << "about"
+                                      << "group box" << false << 0 << 0 << 1 << 1 << 1 << fill << -1;
+    QTest::newRow("about: author") << "about"
+                                   << "author" << true << 0 << 0 << 1 << 1 << 1 << fill << centre;
+    QTest::newRow("about: thesis") << "about"
+                                   << "thesis" << true << 1 << 0 << 1 << 1 << 1 << fill << centre;
+    QTest::newRow("about: credit") << "about"
+                                   << "credit" << true << 2 << 0 << 1 << 1 << 1 << fill << centre;
+    QTest::newRow("about: separator") << "about"
+                                      << "separator" << true << 3 << 0 << 1 << 1 << 1 << fill << -1;
+    QTest::newRow("about: quotation") << "about"
+                                      << "quotation" << true << 4 << 0 << 1 << 1 << 1 << fill << centre;
+    QTest::newRow("about: attribution") << "about"
+                                        << "attribution" << true << 5 << 0 << 1 << 1 << 1 << fill << centre;
+    QTest::newRow("about: button box") << "about"
+                                       << "button box" << false << 1 << 0 << 1 << 1 << 1 << fill << -1;
 }
 
 void TestDialogLayout::widgetsSitInTheirCells()
@@ -266,9 +287,7 @@ void TestDialogLayout::sizeIsFixedAtThePreferredSize()
     QVERIFY(view);
     QCOMPARE(view->height(), view->sizeHint().height());
     QVERIFY2(view->width() >= view->sizeHint().width(),
-             qPrintable(QStringLiteral("view %1 wide, prefers %2")
-                            .arg(view->width())
-                            .arg(view->sizeHint().width())));
+             qPrintable(QStringLiteral("view %1 wide, prefers %2").arg(view->width()).arg(view->sizeHint().width())));
 }
 
 // The copy started under another name prints both titles and ends.

@@ -17,8 +17,7 @@ class MarkingTranslator : public QTranslator
 {
 public:
     bool isEmpty() const override { return false; }
-    QString translate(const char *context, const char *sourceText, const char *,
-                      int) const override
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
         return QStringLiteral("{%1}").arg(QLatin1String(context)) + QString::fromUtf8(sourceText);
     }
@@ -44,14 +43,22 @@ void TestDialogTexts::labelsHaveTheirTextFormats_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("part");
     QTest::addColumn<bool>("link");
-    QTest::newRow("settings: build age") << "settings" << "build age" << false;
-    QTest::newRow("settings: system") << "settings" << "system" << false;
-    QTest::newRow("settings: tune link") << "settings" << "tune link" << true;
-    QTest::newRow("about: author") << "about" << "author" << false;
-    QTest::newRow("about: thesis") << "about" << "thesis" << true;
-    QTest::newRow("about: credit") << "about" << "credit" << true;
-    QTest::newRow("about: quotation") << "about" << "quotation" << false;
-    QTest::newRow("about: attribution") << "about" << "attribution" << false;
+    QTest::newRow("settings: build age") << "settings"
+                                         << "build age" << false;
+    QTest::newRow("settings: system") << "settings"
+                                      << "system" << false;
+    QTest::newRow("settings: tune link") << "settings"
+                                         << "tune link" << true;
+    QTest::newRow("about: author") << "about"
+                                   << "author" << false;
+    QTest::newRow("about: thesis") << "about"
+                                   << "thesis" << true;
+    QTest::newRow("about: credit") << "about"
+                                   << "credit" << true;
+    QTest::newRow("about: quotation") << "about"
+                                      << "quotation" << false;
+    QTest::newRow("about: attribution") << "about"
+                                        << "attribution" << false;
 }
 
 void TestDialogTexts::labelsHaveTheirTextFormats()
@@ -104,9 +111,14 @@ void TestDialogTexts::linksLeadToPlainHttpsPages_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("textStart");
-    QTest::newRow("tune") << "settings" << "tune link" << QString::fromUtf8("♩");
-    QTest::newRow("thesis") << "about" << "thesis" << "";
-    QTest::newRow("credit") << "about" << "credit" << "Based on ";
+    QTest::newRow("tune") << "settings"
+                          << "tune link" << QString::fromUtf8("♩");
+    QTest::newRow("thesis") << "about"
+                            << "thesis"
+                            << "";
+    QTest::newRow("credit") << "about"
+                            << "credit"
+                            << "Based on ";
 }
 
 void TestDialogTexts::linksLeadToPlainHttpsPages()
@@ -143,19 +155,32 @@ void TestDialogTexts::textsPassThroughTranslation_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<int>("lookups"); // translated pieces in the text
 
-    QTest::newRow("settings: window title") << "settings" << "window title" << 1;
-    QTest::newRow("settings: group box") << "settings" << "group box" << 0;
-    QTest::newRow("settings: build age") << "settings" << "build age" << 1;
-    QTest::newRow("settings: system, two pieces") << "settings" << "system" << 2;
-    QTest::newRow("settings: tune link") << "settings" << "tune link" << 0;
-    QTest::newRow("settings: About button") << "settings" << "about button" << 1;
-    QTest::newRow("about: window title") << "about" << "window title" << 1;
-    QTest::newRow("about: group box") << "about" << "group box" << 0;
-    QTest::newRow("about: author") << "about" << "author" << 0;
-    QTest::newRow("about: thesis") << "about" << "thesis" << 0;
-    QTest::newRow("about: credit") << "about" << "credit" << 0;
-    QTest::newRow("about: quotation") << "about" << "quotation" << 1;
-    QTest::newRow("about: attribution") << "about" << "attribution" << 0;
+    QTest::newRow("settings: window title") << "settings"
+                                            << "window title" << 1;
+    QTest::newRow("settings: group box") << "settings"
+                                         << "group box" << 0;
+    QTest::newRow("settings: build age") << "settings"
+                                         << "build age" << 1;
+    QTest::newRow("settings: system, two pieces") << "settings"
+                                                  << "system" << 2;
+    QTest::newRow("settings: tune link") << "settings"
+                                         << "tune link" << 0;
+    QTest::newRow("settings: About button") << "settings"
+                                            << "about button" << 1;
+    QTest::newRow("about: window title") << "about"
+                                         << "window title" << 1;
+    QTest::newRow("about: group box") << "about"
+                                      << "group box" << 0;
+    QTest::newRow("about: author") << "about"
+                                   << "author" << 0;
+    QTest::newRow("about: thesis") << "about"
+                                   << "thesis" << 0;
+    QTest::newRow("about: credit") << "about"
+                                   << "credit" << 0;
+    QTest::newRow("about: quotation") << "about"
+                                      << "quotation" << 1;
+    QTest::newRow("about: attribution") << "about"
+                                        << "attribution" << 0;
 }
 
 static QString shownText(QDialog *dialog, const QString &part)
@@ -202,9 +227,7 @@ void TestDialogTexts::textsPassThroughTranslation()
     const QString context = QLatin1String(dialog->metaObject()->className());
     const QString marker = QStringLiteral("{%1}").arg(context);
     QVERIFY2(text.count(marker) == lookups && text.count(QLatin1Char('{')) == lookups,
-             qPrintable(QStringLiteral("%1 lookups under %2 expected in \"%3\"")
-                            .arg(lookups)
-                            .arg(context, text)));
+             qPrintable(QStringLiteral("%1 lookups under %2 expected in \"%3\"").arg(lookups).arg(context, text)));
 }
 
 QTEST_MAIN(TestDialogTexts)

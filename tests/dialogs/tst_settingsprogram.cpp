@@ -38,14 +38,13 @@ QString TestSettingsProgram::waitForSettingsWindow(const CorvaleProcess &program
     return windows.size() == 1 ? windows.first() : QString();
 }
 
-QPoint TestSettingsProgram::buttonOnScreen(const QString &kind, const QString &button,
-                                           const QString &window)
+QPoint TestSettingsProgram::buttonOnScreen(const QString &kind, const QString &button, const QString &window)
 {
     const QRect shown = windowGeometry(window);
     QScopedPointer<QDialog> twin(newDialog(kind));
     if (twin->size() != shown.size()) {
-        qWarning("the %s dialog is %dx%d on screen but %dx%d here", qPrintable(kind),
-                 shown.width(), shown.height(), twin->width(), twin->height());
+        qWarning("the %s dialog is %dx%d on screen but %dx%d here", qPrintable(kind), shown.width(), shown.height(),
+                 twin->width(), twin->height());
         return QPoint();
     }
     layOut(twin.data());
@@ -117,8 +116,7 @@ void TestSettingsProgram::aboutBoxClosesAlone()
             QVERIFY(pressKey(about, "Escape"));
         }
         QVERIFY2(waitForWindowGone(program.pid(), about, kWaitMs), "the About box stayed open");
-        QVERIFY2(visibleWindowsOf(program.pid()).contains(settings),
-                 "the settings dialog went with the About box");
+        QVERIFY2(visibleWindowsOf(program.pid()).contains(settings), "the settings dialog went with the About box");
         previous = about;
     }
 

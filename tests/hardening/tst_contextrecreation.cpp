@@ -9,14 +9,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-constexpr QSize kViewSize(32, 32);    // pixels: the terrain shader is costly on llvmpipe
-constexpr QSize kWindowSize(48, 48);  // pixels, each of the two top-level windows
-constexpr int kRecreations = 200;     // moves between the two windows
-constexpr int kWarmUp = 20;           // moves before memory is first measured
-constexpr int kPictureEvery = 50;     // moves between looks at the picture
+constexpr QSize kViewSize(32, 32);       // pixels: the terrain shader is costly on llvmpipe
+constexpr QSize kWindowSize(48, 48);     // pixels, each of the two top-level windows
+constexpr int kRecreations = 200;        // moves between the two windows
+constexpr int kWarmUp = 20;              // moves before memory is first measured
+constexpr int kPictureEvery = 50;        // moves between looks at the picture
 constexpr qint64 kGrowthBoundKiB = 4096; // KiB, allocator noise after warm-up
 constexpr int kContextTimeoutMs = 30000; // ms, one new context and shader build on a busy machine
-constexpr int kMinimumColours = 8;    // sky, haze and rock give many more
+constexpr int kMinimumColours = 8;       // sky, haze and rock give many more
 
 // A view moved from one top-level window into another gets a new OpenGL
 // context from the toolkit and initialises itself again. Doing that many
@@ -43,7 +43,8 @@ static QString pictureMismatch(const QImage &frame, int move)
         return {};
     const QString file = QStringLiteral("recreation-move%1-actual.png").arg(move);
     frame.save(file);
-    return QStringLiteral("after move %1 the view shows %2 colour(s), a plain area instead of the terrain (saved as %3)")
+    return QStringLiteral(
+               "after move %1 the view shows %2 colour(s), a plain area instead of the terrain (saved as %3)")
         .arg(move)
         .arg(colours.size())
         .arg(file);
@@ -70,14 +71,15 @@ void TestContextRecreation::manyMovesBetweenWindowsLeaveOneProgramAndNoGrowth()
         frames.clear();
         view.setParent(&windows[move % 2]);
         view.show();
-        QTRY_VERIFY2_WITH_TIMEOUT(view.context() && view.context() != before && frames.count() > 0,
-                                  qPrintable(QStringLiteral("move %1 gave the view no new context and frame").arg(move)),
-                                  kContextTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            view.context() && view.context() != before && frames.count() > 0,
+            qPrintable(QStringLiteral("move %1 gave the view no new context and frame").arg(move)), kContextTimeoutMs);
 
         const int programs = view.findChildren<QOpenGLShaderProgram *>().size();
-        QVERIFY2(programs == 1, qPrintable(QStringLiteral("after move %1 the view holds %2 shader programs, expected 1")
-                                               .arg(move)
-                                               .arg(programs)));
+        QVERIFY2(
+            programs == 1,
+            qPrintable(
+                QStringLiteral("after move %1 the view holds %2 shader programs, expected 1").arg(move).arg(programs)));
         if (move % kPictureEvery == 0) {
             const QString mismatch = pictureMismatch(view.grabFramebuffer(), move);
             QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -88,8 +90,8 @@ void TestContextRecreation::manyMovesBetweenWindowsLeaveOneProgramAndNoGrowth()
 
     const qint64 endResidentKiB = residentKiB();
     QVERIFY2(warmResidentKiB > 0 && endResidentKiB > 0, "cannot read VmRSS from /proc/self/status");
-    qInfo("%d moves in %lld ms; resident %lld KiB after %d moves, %lld KiB at the end",
-          kRecreations, clock.elapsed(), warmResidentKiB, kWarmUp, endResidentKiB);
+    qInfo("%d moves in %lld ms; resident %lld KiB after %d moves, %lld KiB at the end", kRecreations, clock.elapsed(),
+          warmResidentKiB, kWarmUp, endResidentKiB);
 #ifdef __SANITIZE_ADDRESS__
     // Everything above was checked; only the growth bound cannot hold here.
     QSKIP("AddressSanitizer keeps freed memory in quarantine, so resident memory grows by design; "

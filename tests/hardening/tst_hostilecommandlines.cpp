@@ -29,8 +29,8 @@ constexpr qlonglong kLargestWindowId = 0x1fffffff; // X resource ids have 29 bit
 // ms: ends without waiting for anything. Typically well under a second;
 // a sanitized build starting on a busy 2-core machine takes a few.
 constexpr int kQuickMs = 15000;
-constexpr int kWaitingMs = 30000;  // ms: the host wait gives up after about 5 s
-constexpr int kWindowMs = 60000;   // ms: a window shows on a busy machine
+constexpr int kWaitingMs = 30000;          // ms: the host wait gives up after about 5 s
+constexpr int kWindowMs = 60000;           // ms: a window shows on a busy machine
 constexpr int kRandomLists = 300;          // random lists, one program run and one data row each
 constexpr quint32 kDefaultSeed = 20261216; // the same lists every run unless CORVALE_SEED gives another
 // Linux refuses a single argument longer than 32 pages (MAX_ARG_STRLEN).
@@ -112,16 +112,18 @@ void TestHostileCommandLines::endsAsDocumented_data()
     QTest::newRow("empty strings") << QStringList{"", ""} << Ending::RunsWindow << 0 << kQuickMs;
     QTest::newRow("empty mode, saver after it") << QStringList{"", "/s"} << Ending::RunsWindow << 0 << kQuickMs;
     QTest::newRow("longest argument: settings") << QStringList{longest} << Ending::RunsWindow << 0 << kQuickMs;
-    QTest::newRow("longest argument: saver") << QStringList{"/s" + longest.left(kLongestArgument - 2)} << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("longest argument: saver")
+        << QStringList{"/s" + longest.left(kLongestArgument - 2)} << Ending::RunsWindow << 0 << kQuickMs;
     QStringList megabyte;
     for (int i = 0; i < 8; ++i)
         megabyte << longest;
     QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0 << kQuickMs;
-    QTest::newRow("/p with a huge handle") << QStringList{"/p", "99999999999999999999999999"}
-                                           << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p with the longest handle") << QStringList{"/p", QString(kLongestArgument, '9')}
-                                                << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p beyond 29 bits") << QStringList{"/p", "536870912"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p with a huge handle")
+        << QStringList{"/p", "99999999999999999999999999"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p with the longest handle")
+        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsWith << kExitNoHost << kQuickMs;
+    QTest::newRow("/p beyond 29 bits") << QStringList{"/p", "536870912"} << Ending::ExitsWith << kExitNoHost
+                                       << kQuickMs;
     QTest::newRow("/p negative") << QStringList{"/p", "-4242"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
     QTest::newRow("/p hexadecimal") << QStringList{"/p", "0x200001"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
     QTest::newRow("/p empty handle") << QStringList{"/p", ""} << Ending::ExitsWith << kExitNoHost << kQuickMs;
@@ -130,7 +132,8 @@ void TestHostileCommandLines::endsAsDocumented_data()
     QTest::newRow("/p alone") << QStringList{"/p"} << Ending::ExitsWith << kExitMissingHandle << kQuickMs;
     // In range but naming no window: the bounded wait, then the same code.
     QTest::newRow("/p with spaces") << QStringList{"/p", " 4242 "} << Ending::ExitsWith << kExitNoHost << kWaitingMs;
-    QTest::newRow("/p with a plus sign") << QStringList{"/p", "+4242"} << Ending::ExitsWith << kExitNoHost << kWaitingMs;
+    QTest::newRow("/p with a plus sign") << QStringList{"/p", "+4242"} << Ending::ExitsWith << kExitNoHost
+                                         << kWaitingMs;
 }
 
 void TestHostileCommandLines::endsAsDocumented()
@@ -174,10 +177,34 @@ void TestHostileCommandLines::randomArgumentLists_data()
     qInfo("seed %u", seed);
     QRandomGenerator random(seed);
 
-    const QStringList pieces{"/p", "/P", "-p", "/c", "/a", "/c:12", "", " ", "p", "/", "//p",
-                             QStringLiteral("/\u00e9"), QStringLiteral("/\u0153"), QStringLiteral("\U0001F600p"),
-                             "-1", "0", "0x10", "1e9", "4294967296", "18446744073709551616", "--", "%s%n",
-                             "$(true)", "\\", "\"", "'", "\t", "\n"};
+    const QStringList pieces{"/p",
+                             "/P",
+                             "-p",
+                             "/c",
+                             "/a",
+                             "/c:12",
+                             "",
+                             " ",
+                             "p",
+                             "/",
+                             "//p",
+                             QStringLiteral("/\u00e9"),
+                             QStringLiteral("/\u0153"),
+                             QStringLiteral("\U0001F600p"),
+                             "-1",
+                             "0",
+                             "0x10",
+                             "1e9",
+                             "4294967296",
+                             "18446744073709551616",
+                             "--",
+                             "%s%n",
+                             "$(true)",
+                             "\\",
+                             "\"",
+                             "'",
+                             "\t",
+                             "\n"};
     for (int i = 0; i < kRandomLists; ++i) {
         QStringList arguments;
         const int count = random.bounded(1, 5);
@@ -216,9 +243,10 @@ void TestHostileCommandLines::randomArgumentLists()
     QFETCH(quint32, seed);
 
     const Run run = runAndEnd(corvaleExecutable(), arguments, ending, code, kQuickMs);
-    QVERIFY2(run.ok, qPrintable(QString("seed %1, %2 (%3): %4")
-                                    .arg(seed)
-                                    .arg(QString::fromLatin1(QTest::currentDataTag()), describe(arguments), run.failure)));
+    QVERIFY2(run.ok,
+             qPrintable(QString("seed %1, %2 (%3): %4")
+                            .arg(seed)
+                            .arg(QString::fromLatin1(QTest::currentDataTag()), describe(arguments), run.failure)));
 }
 
 QTEST_GUILESS_MAIN(TestHostileCommandLines)

@@ -12,9 +12,9 @@
 #include <X11/Xlib.h>
 
 constexpr int kWindowTimeoutMs = 60000; // ms, start-up on a busy machine
-constexpr int kExitTimeoutMs = 30000;   // ms, from the input to the end: generous, so only a hang fails on a busy machine
-constexpr int kPollMs = 100;            // ms, between looks at the X server
-const QSize kHostSize(64, 48);          // pixels, the stand-in host's preview area
+constexpr int kExitTimeoutMs = 30000; // ms, from the input to the end: generous, so only a hang fails on a busy machine
+constexpr int kPollMs = 100;          // ms, between looks at the X server
+const QSize kHostSize(64, 48);        // pixels, the stand-in host's preview area
 
 // What Qt prints when a QOpenGLWidget gets no context: proof that a row
 // really took OpenGL away.
@@ -83,11 +83,9 @@ static void verifyCleanEnd(CorvaleProcess &program)
     const bool ended = program.waitForExit(kExitTimeoutMs);
     const QString output = QString::fromLocal8Bit(program.output());
     QVERIFY2(ended && !program.crashed() && program.exitCode() == 0,
-             qPrintable(QStringLiteral("expected exit code 0, got %1; output: %2")
-                            .arg(describeEnd(program), output)));
+             qPrintable(QStringLiteral("expected exit code 0, got %1; output: %2").arg(describeEnd(program), output)));
     QVERIFY2(output.contains(QLatin1String(kNoContext)) != glAvailable,
-             qPrintable(QStringLiteral("the run %1 OpenGL; output: %2")
-                            .arg(glAvailable ? "lacked" : "had", output)));
+             qPrintable(QStringLiteral("the run %1 OpenGL; output: %2").arg(glAvailable ? "lacked" : "had", output)));
 }
 
 static bool waitForFocusOn(const QString &window)
@@ -177,8 +175,8 @@ void TestNoOpenGl::previewEndsWithItsHost()
     QVERIFY2(denied.isReady(), qPrintable(denied.failure()));
 
     Display *display = denied.connection();
-    const Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
-                                            kHostSize.width(), kHostSize.height(), 0, 0, 0);
+    const Window host =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kHostSize.width(), kHostSize.height(), 0, 0, 0);
     XMapWindow(display, host);
     XSync(display, False);
 

@@ -41,8 +41,8 @@ static void create(xcb_window_t window, int x, int y, int width, int height)
     // Override-redirect: should a window manager run, it leaves the host where it was put.
     const uint32_t values[] = {kHostBackground, 1};
     xcb_create_window(s_connection, XCB_COPY_FROM_PARENT, window, s_screen->root, int16_t(x), int16_t(y),
-                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      s_screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, s_screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
     xcb_map_window(s_connection, window);
     sync();
 }

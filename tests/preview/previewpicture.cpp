@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
-constexpr int kSkyBlueOverRed = 30;   // the sky is a clear blue, not a grey
-constexpr int kSkyBlueMinimum = 100;  // nor a dark one
-constexpr int kDistinctColours = 60;  // channel spread of a picture that is not one flat fill
+constexpr int kSkyBlueOverRed = 30;      // the sky is a clear blue, not a grey
+constexpr int kSkyBlueMinimum = 100;     // nor a dark one
+constexpr int kDistinctColours = 60;     // channel spread of a picture that is not one flat fill
 constexpr int kPictureTimeoutMs = 60000; // ms, first frames under llvmpipe on a busy machine
 constexpr int kPollMs = 50;              // ms, between looks at the screen
 
@@ -25,7 +25,9 @@ QString PreviewPicture::fault(const QImage &picture, std::optional<QRgb> hostCol
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            if (hostColour && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) == qRgb(qRed(*hostColour), qGreen(*hostColour), qBlue(*hostColour)))
+            if (hostColour
+                && qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel))
+                    == qRgb(qRed(*hostColour), qGreen(*hostColour), qBlue(*hostColour)))
                 ++hostPixels;
             lowest = qMin(lowest, qMin(qRed(pixel), qMin(qGreen(pixel), qBlue(pixel))));
             highest = qMax(highest, qMax(qRed(pixel), qMax(qGreen(pixel), qBlue(pixel))));
@@ -50,8 +52,8 @@ QString PreviewPicture::fault(const QImage &picture, std::optional<QRgb> hostCol
     return {};
 }
 
-bool PreviewPicture::waitFor(XWindowProbe &x, const QRect &area, std::optional<QRgb> hostColour,
-                             const QString &name, QString *failure)
+bool PreviewPicture::waitFor(XWindowProbe &x, const QRect &area, std::optional<QRgb> hostColour, const QString &name,
+                             QString *failure)
 {
     QDeadlineTimer deadline(kPictureTimeoutMs);
     QImage picture;

@@ -108,8 +108,8 @@ bool PreviewRun::waitForExit(int expectedCode, int withinMs, QString *failure)
 
 QStringList xErrorLines(const QByteArray &output)
 {
-    static const char *const kMarks[] = {"XCB error", "X Error", "GLX", "BadWindow", "BadDrawable",
-                                         "BadMatch", "BadAccess", "BadValue"};
+    static const char *const kMarks[] = {"XCB error",   "X Error",  "GLX",       "BadWindow",
+                                         "BadDrawable", "BadMatch", "BadAccess", "BadValue"};
     QStringList found;
     for (const QByteArray &line : output.split('\n')) {
         for (const char *mark : kMarks) {

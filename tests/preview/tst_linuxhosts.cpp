@@ -18,9 +18,9 @@
 
 #include <unistd.h>
 
-constexpr uid_t kUnprivileged = 65534;  // nobody: XScreenSaver runs no display program as root
-constexpr int kStartTimeoutMs = 60000;  // ms, for the daemon and the program on a busy machine
-constexpr int kPollMs = 20;             // ms, between looks at the program
+constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
+constexpr int kStartTimeoutMs = 60000; // ms, for the daemon and the program on a busy machine
+constexpr int kPollMs = 20;            // ms, between looks at the program
 // ms from -deactivate to the program's end: the daemon and its helper act
 // first (unblank, then signal), and on a busy machine they wait for a core.
 constexpr int kDeactivatedEndMs = 10000;
@@ -112,10 +112,12 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     // Display programs run at normal priority here: XScreenSaver's default
     // lowers it, which on a busy test machine measures the load, not Corvale.
     settings.write("mode: one\nselected: 0\nlock: False\nfade: False\nunfade: False\nsplash: False\n"
-                   "nice: 0\ntimeout: 0:30:00\nprograms: \\\n" + programLine);
+                   "nice: 0\ntimeout: 0:30:00\nprograms: \\\n"
+                   + programLine);
     settings.close();
     QDir(home.path()).mkdir(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
@@ -131,8 +133,8 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     if (::geteuid() == 0) {
         giveTo(home.path(), kUnprivileged);
         const QString user = QString::number(kUnprivileged);
-        daemon.process.start(QStringLiteral("setpriv"), {"--reuid=" + user, "--regid=" + user, "--clear-groups",
-                                                         xscreensaver, "-verbose"});
+        daemon.process.start(QStringLiteral("setpriv"),
+                             {"--reuid=" + user, "--regid=" + user, "--clear-groups", xscreensaver, "-verbose"});
     } else {
         daemon.process.start(xscreensaver, {"-verbose"});
     }
@@ -148,7 +150,8 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
 
     QList<qint64> programs;
     while ((programs = processesOnThisDisplay(programFolder + QStringLiteral("/Corvale.scr"))).isEmpty()) {
-        QVERIFY2(!deadline.hasExpired(), qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon.log()));
+        QVERIFY2(!deadline.hasExpired(),
+                 qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon.log()));
         QThread::msleep(kPollMs);
     }
     QCOMPARE(programs.size(), 1);
@@ -165,9 +168,9 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
         QThread::msleep(kPollMs);
     }
     QString failure;
-    QVERIFY2(PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"),
-                                     &failure),
-             qPrintable(failure));
+    QVERIFY2(
+        PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"), &failure),
+        qPrintable(failure));
 
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
@@ -188,7 +191,8 @@ void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
     // xsecurelock names its window in hexadecimal.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x%1").arg(host.window(), 0, 16));
-    environment.insert(QStringLiteral("PATH"), installedProgramFolder(m_folder.path()) + QLatin1Char(':') + environment.value("PATH"));
+    environment.insert(QStringLiteral("PATH"),
+                       installedProgramFolder(m_folder.path()) + QLatin1Char(':') + environment.value("PATH"));
     QProcess saver;
     saver.setProcessEnvironment(environment);
     saver.setProcessChannelMode(QProcess::MergedChannels);
@@ -203,9 +207,9 @@ void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
         QThread::msleep(kPollMs);
     }
     QString failure;
-    QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"),
-                                     &failure),
-             qPrintable(failure));
+    QVERIFY2(
+        PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"), &failure),
+        qPrintable(failure));
 
     saver.terminate();
     QVERIFY2(saver.waitForFinished(kStartTimeoutMs), "the program did not end on SIGTERM");

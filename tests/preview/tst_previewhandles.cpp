@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QThread>
 
-constexpr int kAtOnceMs = 4000;          // ms, start-up and end without any wait for a host
-constexpr int kGiveUpWithinMs = 30000;   // ms, the bounded wait for a host, with room for a busy machine
-constexpr int kWaitsAtLeastMs = 2000;    // ms, a slow host still gets a few seconds
-constexpr int kWindowTimeoutMs = 60000;  // ms, for the program to make its window on a busy machine
-constexpr int kPollMs = 50;              // ms, between looks at the X server
+constexpr int kAtOnceMs = 4000;                    // ms, start-up and end without any wait for a host
+constexpr int kGiveUpWithinMs = 30000;             // ms, the bounded wait for a host, with room for a busy machine
+constexpr int kWaitsAtLeastMs = 2000;              // ms, a slow host still gets a few seconds
+constexpr int kWindowTimeoutMs = 60000;            // ms, for the program to make its window on a busy machine
+constexpr int kPollMs = 50;                        // ms, between looks at the X server
 constexpr qint64 kWindowIdRange = qint64(1) << 29; // X window ids have 29 bits
 const QRect kHostGeometry(10, 10, 80, 60);
 
@@ -48,9 +48,9 @@ void TestPreviewHandles::initTestCase()
 void TestPreviewHandles::expectNothingShown(PreviewRun &run)
 {
     const QList<xcb_window_t> mapped = m_x.takeTopLevelMaps();
-    QVERIFY2(mapped.isEmpty(), qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2")
-                                              .arg(mapped.size())
-                                              .arg(run.describe())));
+    QVERIFY2(
+        mapped.isEmpty(),
+        qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2").arg(mapped.size()).arg(run.describe())));
 }
 
 void TestPreviewHandles::endsAtOnceWithoutUsableHandle_data()

@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-constexpr int kRepeatedRuns = 10;        // the end must come every time, not just mostly
-constexpr int kFramesAfterInput = 3;     // the first may have begun before the input
-constexpr int kFrameTimeoutMs = 30000;   // ms, for those frames
+constexpr int kRepeatedRuns = 10;      // the end must come every time, not just mostly
+constexpr int kFramesAfterInput = 3;   // the first may have begun before the input
+constexpr int kFrameTimeoutMs = 30000; // ms, for those frames
 const QRect kHostGeometry(30, 40, 200, 150);
 
 // The preview embedded into a host window of another process, on a small
@@ -109,10 +109,11 @@ void TestPreviewWindow::fillsHostFromItsOrigin()
     const bool fills = placed.topLeft() == QPoint(0, 0) && placed.width() >= hostSize.width()
         && placed.height() >= hostSize.height() && placed.width() < hostSize.width() + slack
         && placed.height() < hostSize.height() + slack;
-    QVERIFY2(fills, qPrintable(QStringLiteral("preview at %1 inside a %2x%3 host")
-                                   .arg(describe(placed))
-                                   .arg(hostSize.width())
-                                   .arg(hostSize.height())));
+    QVERIFY2(fills,
+             qPrintable(QStringLiteral("preview at %1 inside a %2x%3 host")
+                            .arg(describe(placed))
+                            .arg(hostSize.width())
+                            .arg(hostSize.height())));
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
 
     QVERIFY(host.destroy());
@@ -143,8 +144,8 @@ void TestPreviewWindow::endsWhenHostGoes()
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
     QVERIFY(killProcess ? host.kill() : host.destroy());
     QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
-    qInfo("started up in %lld ms, ended %lld ms after the host went (bound %d ms)", run.startUpMs(),
-          run.exitWaitMs(), run.promptEndMs());
+    qInfo("started up in %lld ms, ended %lld ms after the host went (bound %d ms)", run.startUpMs(), run.exitWaitMs(),
+          run.promptEndMs());
 }
 
 void TestPreviewWindow::ignoresKeysAndClicks()
@@ -163,7 +164,7 @@ void TestPreviewWindow::ignoresKeysAndClicks()
     QVERIFY(xdotool({"windowfocus", "--sync", preview}).exitCode == 0);
 
     const QList<QStringList> inputs = {
-        {"key", "Escape"}, {"key", "a"}, {"key", "Shift_L"}, {"key", "space"},
+        {"key", "Escape"}, {"key", "a"},   {"key", "Shift_L"}, {"key", "space"},
         {"click", "1"},    {"click", "3"}, {"click", "2"},
     };
     for (const QStringList &input : inputs)
@@ -191,10 +192,11 @@ void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
         QVERIFY2(frames.waitForFrames(kFramesAfterInput, kFrameTimeoutMs) >= kFramesAfterInput,
                  qPrintable(run.describe()));
         const QRect now = m_x.geometry(run.preview());
-        QVERIFY2(now == first, qPrintable(QStringLiteral("host resized to %1x%2: preview went from %3 to %4")
-                                              .arg(size.width())
-                                              .arg(size.height())
-                                              .arg(describe(first), describe(now))));
+        QVERIFY2(now == first,
+                 qPrintable(QStringLiteral("host resized to %1x%2: preview went from %3 to %4")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(describe(first), describe(now))));
     }
     QVERIFY(host.destroy());
     QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));

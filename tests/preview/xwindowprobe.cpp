@@ -39,16 +39,16 @@ xcb_window_t XWindowProbe::root() const
 bool XWindowProbe::exists(xcb_window_t window)
 {
     xcb_generic_error_t *error = nullptr;
-    auto attributes = reply(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), &error));
+    auto attributes =
+        reply(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), &error));
     std::free(error);
     return attributes != nullptr;
 }
 
 bool XWindowProbe::isViewable(xcb_window_t window)
 {
-    auto attributes = reply(xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    auto attributes =
+        reply(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -102,11 +102,11 @@ qint64 XWindowProbe::pidOf(xcb_window_t window)
 
 QImage XWindowProbe::grab(const QRect &area)
 {
-    auto image = reply(xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(area.x()),
-                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
-        nullptr));
+    auto image = reply(
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_screen->root, int16_t(area.x()),
+                                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                            nullptr));
     // Depth 24 comes as 32 bits a pixel, blue first: the toolkit's RGB32.
     if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
         return {};

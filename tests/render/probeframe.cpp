@@ -39,15 +39,20 @@ QString probeFrameMismatch(const QImage &frame, const QString &name, int blue)
             const QRgb e = expected.pixel(x, y);
             const bool same = std::abs(qRed(a) - qRed(e)) <= kProbeTolerance
                 && std::abs(qGreen(a) - qGreen(e)) <= kProbeTolerance
-                && (blue < 0 || std::abs(qBlue(a) - qBlue(e)) <= kProbeTolerance)
-                && qAlpha(a) == 255;
+                && (blue < 0 || std::abs(qBlue(a) - qBlue(e)) <= kProbeTolerance) && qAlpha(a) == 255;
             if (same)
                 continue;
             if (wrong++ == 0)
                 first = QStringLiteral("pixel (%1, %2) is rgba(%3, %4, %5, %6), expected rgb(%7, %8, %9) opaque")
-                            .arg(x).arg(y)
-                            .arg(qRed(a)).arg(qGreen(a)).arg(qBlue(a)).arg(qAlpha(a))
-                            .arg(qRed(e)).arg(qGreen(e)).arg(blue < 0 ? QStringLiteral("any") : QString::number(qBlue(e)));
+                            .arg(x)
+                            .arg(y)
+                            .arg(qRed(a))
+                            .arg(qGreen(a))
+                            .arg(qBlue(a))
+                            .arg(qAlpha(a))
+                            .arg(qRed(e))
+                            .arg(qGreen(e))
+                            .arg(blue < 0 ? QStringLiteral("any") : QString::number(qBlue(e)));
         }
     }
     if (wrong == 0)
@@ -55,6 +60,9 @@ QString probeFrameMismatch(const QImage &frame, const QString &name, int blue)
     actual.save(name + QLatin1String("-actual.png"));
     expected.save(name + QLatin1String("-expected.png"));
     return QStringLiteral("%1 of %2 pixels of the %3x%4 frame differ; first: %5 (frames saved as %6-*.png in %7)")
-        .arg(wrong).arg(actual.width() * actual.height()).arg(actual.width()).arg(actual.height())
+        .arg(wrong)
+        .arg(actual.width() * actual.height())
+        .arg(actual.width())
+        .arg(actual.height())
         .arg(first, name, QDir::currentPath());
 }

@@ -53,8 +53,8 @@ void ProbeView::capture()
     QOpenGLExtraFunctions *gl = context()->extraFunctions();
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, painted);
     gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.handle());
-    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(),
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl->glBlitFramebuffer(0, 0, size.width(), size.height(), 0, 0, size.width(), size.height(), GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     gl->glBindFramebuffer(GL_FRAMEBUFFER, resolved.handle());
     m_captured = resolved.toImage();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, painted);

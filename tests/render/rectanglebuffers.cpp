@@ -25,10 +25,10 @@ RectangleBuffers findBuffers(QOpenGLFunctions_2_0 *gl)
     }
     if (!found.positions || !found.texCoords || found.positions == found.texCoords)
         found.problem = QStringLiteral("array buffers after draw: positions %1, texture coordinates %2")
-                            .arg(positions).arg(texCoords);
+                            .arg(positions)
+                            .arg(texCoords);
     else if (others.size() != 1)
-        found.problem = QStringLiteral("expected one more buffer name for the indices, found %1")
-                            .arg(others.size());
+        found.problem = QStringLiteral("expected one more buffer name for the indices, found %1").arg(others.size());
     else
         found.indices = others.first();
     return found;

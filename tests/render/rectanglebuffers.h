@@ -21,9 +21,12 @@ struct RectangleBuffers
     GLuint name(BufferRole role) const
     {
         switch (role) {
-        case BufferRole::Positions: return positions;
-        case BufferRole::TexCoords: return texCoords;
-        case BufferRole::Indices: return indices;
+        case BufferRole::Positions:
+            return positions;
+        case BufferRole::TexCoords:
+            return texCoords;
+        case BufferRole::Indices:
+            return indices;
         }
         return 0;
     }

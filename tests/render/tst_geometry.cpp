@@ -168,7 +168,8 @@ void TestGeometry::secondInitUploadsTheSameData()
         QCOMPARE(second.indices, first.indices);
     }
 
-    const struct {
+    const struct
+    {
         const char *name;
         BufferRole role;
         QByteArray expected;
@@ -228,8 +229,7 @@ void TestGeometry::drawCoversTheSquareOnlyWhenInitialised_data()
     // Without GL names of this context there is nothing to draw from; it
     // must not read client memory at address zero either.
     QTest::newRow("never initialised draws nothing") << InitPlace::Nowhere << kBackground;
-    QTest::newRow("initialised in another live context draws nothing")
-        << InitPlace::OtherLiveContext << kBackground;
+    QTest::newRow("initialised in another live context draws nothing") << InitPlace::OtherLiveContext << kBackground;
 }
 
 void TestGeometry::drawCoversTheSquareOnlyWhenInitialised()
@@ -254,8 +254,11 @@ void TestGeometry::drawCoversTheSquareOnlyWhenInitialised()
                 const QString file = QStringLiteral("geometry-%1-actual.png").arg(QTest::currentDataTag());
                 frame.save(file);
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3, expected #%4 (frame saved as %5)")
-                                     .arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0'))
-                                     .arg(expected, 8, 16, QLatin1Char('0')).arg(file)));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(pixel, 8, 16, QLatin1Char('0'))
+                                     .arg(expected, 8, 16, QLatin1Char('0'))
+                                     .arg(file)));
             }
         }
     }

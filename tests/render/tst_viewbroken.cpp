@@ -36,7 +36,11 @@ static QString whiteMismatch(const QImage &frame, const char *name)
             const QString file = QStringLiteral("broken-%1-actual.png").arg(QLatin1String(name));
             frame.save(file);
             return QStringLiteral("%1: pixel (%2, %3) is #%4, expected opaque white (frame saved as %5)")
-                .arg(QLatin1String(name)).arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0')).arg(file);
+                .arg(QLatin1String(name))
+                .arg(x)
+                .arg(y)
+                .arg(pixel, 8, 16, QLatin1Char('0'))
+                .arg(file);
         }
     }
     return frame.isNull() ? QStringLiteral("%1: no frame").arg(QLatin1String(name)) : QString();
@@ -89,15 +93,16 @@ void TestViewBroken::failedFragmentLeavesAWhiteViewThatKeepsRepaintingQuietly()
 
     const int framesBefore = frames.count();
     const int warningsBefore = s_notLinkedWarnings;
-    QTRY_VERIFY2_WITH_TIMEOUT(frames.count() >= framesBefore + kFramesWanted,
-                              qPrintable(QStringLiteral("only %1 frames reached the window")
-                                             .arg(frames.count() - framesBefore)),
-                              kFramesTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        frames.count() >= framesBefore + kFramesWanted,
+        qPrintable(QStringLiteral("only %1 frames reached the window").arg(frames.count() - framesBefore)),
+        kFramesTimeoutMs);
     const QString later = whiteMismatch(view.grabFrame(), "later");
     QVERIFY2(later.isEmpty(), qPrintable(later));
     QVERIFY2(s_notLinkedWarnings == warningsBefore,
              qPrintable(QStringLiteral("%1 \"not linked\" warnings over %2 frames")
-                            .arg(s_notLinkedWarnings - warningsBefore).arg(frames.count() - framesBefore)));
+                            .arg(s_notLinkedWarnings - warningsBefore)
+                            .arg(frames.count() - framesBefore)));
 }
 
 QTEST_MAIN(TestViewBroken)

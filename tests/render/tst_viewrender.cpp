@@ -16,10 +16,10 @@
 #endif
 constexpr qreal kScale = CORVALE_VIEW_SCALE;
 
-constexpr float kFixedTime = 8.0f;       // half of the probe's blue range
-constexpr int kFixedBlue = 128;          // 8 / 16 of 255, rounded
-constexpr qint64 kClockRunMs = 2000;     // ms the clock runs before it is read
-constexpr int kInitTimeoutMs = 30000;    // ms, generous for a busy machine
+constexpr float kFixedTime = 8.0f;    // half of the probe's blue range
+constexpr int kFixedBlue = 128;       // 8 / 16 of 255, rounded
+constexpr qint64 kClockRunMs = 2000;  // ms the clock runs before it is read
+constexpr int kInitTimeoutMs = 30000; // ms, generous for a busy machine
 constexpr QSize kOddSize(97, 61);
 
 class TestViewRender : public QObject
@@ -65,8 +65,7 @@ void TestViewRender::framesCoverTheViewInFramebufferPixels()
     const QImage frame = view.grabFrame();
     QCOMPARE(frame.size(), size * kScale);
     const QString mismatch = probeFrameMismatch(
-        frame, QStringLiteral("cover-%1x%2-ratio%3").arg(size.width()).arg(size.height()).arg(kScale),
-        kFixedBlue);
+        frame, QStringLiteral("cover-%1x%2-ratio%3").arg(size.width()).arg(size.height()).arg(kScale), kFixedBlue);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -82,8 +81,8 @@ void TestViewRender::clockFeedsTheShaderTime()
 
     // Shown again later, the view goes on with the time since its construction.
     for (const char *phase : {"first showing", "shown again"}) {
-        QVERIFY(QTest::qWaitFor([&] { return wall.elapsed() - afterConstruction >= kClockRunMs; },
-                                int(kClockRunMs) * 2));
+        QVERIFY(
+            QTest::qWaitFor([&] { return wall.elapsed() - afterConstruction >= kClockRunMs; }, int(kClockRunMs) * 2));
         const qint64 beforeGrab = wall.elapsed();
         const QImage frame = view.grabFrame();
         const qint64 afterGrab = wall.elapsed();

@@ -128,9 +128,12 @@ void TestWindowsResources::executableCarriesVersionBlock()
     const VersionNode *table = strings->child("040904b0");
     QVERIFY(table);
     const QList<QPair<QString, QString>> expected{
-        {"CompanyName", ""},          {"FileDescription", ""},
-        {"FileVersion", "0.0.0.0"},   {"LegalCopyright", ""},
-        {"OriginalFilename", "Corvale.scr"}, {"ProductName", "Corvale"},
+        {"CompanyName", ""},
+        {"FileDescription", ""},
+        {"FileVersion", "0.0.0.0"},
+        {"LegalCopyright", ""},
+        {"OriginalFilename", "Corvale.scr"},
+        {"ProductName", "Corvale"},
         {"ProductVersion", "0.0.0.0"},
     };
     for (const auto &pair : expected) {

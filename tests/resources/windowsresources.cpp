@@ -41,8 +41,8 @@ bool readNode(const QByteArray &data, int at, int end, VersionNode *node, int *n
         cursor += 2;
     if (cursor + 2 > nodeEnd)
         return false;
-    node->key = QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + at + 6),
-                                   (cursor - at - 6) / 2);
+    node->key =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + at + 6), (cursor - at - 6) / 2);
     cursor = alignTo4(cursor + 2);
 
     node->isText = type == 1;
@@ -119,8 +119,7 @@ const VersionNode *VersionNode::child(const QString &name) const
 
 QString VersionNode::text() const
 {
-    QString result = QString::fromUtf16(reinterpret_cast<const char16_t *>(value.constData()),
-                                        value.size() / 2);
+    QString result = QString::fromUtf16(reinterpret_cast<const char16_t *>(value.constData()), value.size() / 2);
     while (result.endsWith(QChar(0)))
         result.chop(1);
     return result;

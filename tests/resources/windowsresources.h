@@ -10,7 +10,7 @@
 
 struct IconEntry
 {
-    int width = 0;  // 256 is stored as 0
+    int width = 0; // 256 is stored as 0
     int height = 0;
     int bitCount = 0;
     quint32 bytes = 0;
@@ -30,7 +30,7 @@ bool isPng(const QByteArray &image);
 struct VersionNode
 {
     QString key;
-    QByteArray value;   // raw bytes
+    QByteArray value; // raw bytes
     bool isText = false;
     QList<VersionNode> children;
 

@@ -14,10 +14,7 @@ QString CursorImage::describe() const
 {
     if (!valid)
         return QStringLiteral("no cursor image (XFixes unavailable?)");
-    return QStringLiteral("%1x%2 cursor with %3 visible pixels")
-        .arg(width)
-        .arg(height)
-        .arg(visiblePixels);
+    return QStringLiteral("%1x%2 cursor with %3 visible pixels").arg(width).arg(height).arg(visiblePixels);
 }
 
 CursorImage currentCursorImage()

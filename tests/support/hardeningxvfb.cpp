@@ -15,8 +15,7 @@ HardeningXvfb::HardeningXvfb(const QString &screen, const QStringList &extraArgu
     // standard output once it accepts connections.
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.start(QStringLiteral("Xvfb"),
-                   QStringList{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen}
-                       + extraArguments);
+                   QStringList{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen} + extraArguments);
     QDeadlineTimer deadline(kServerStartMs);
     QByteArray number;
     while (!deadline.hasExpired() && !number.contains('\n') && m_server.state() != QProcess::NotRunning) {
@@ -24,9 +23,9 @@ HardeningXvfb::HardeningXvfb(const QString &screen, const QStringList &extraArgu
         number += m_server.readAllStandardOutput();
     }
     if (!number.contains('\n')) {
-        m_failure = QStringLiteral("Xvfb %1 did not start: %2")
-                        .arg(extraArguments.join(QLatin1Char(' ')),
-                             QString::fromLocal8Bit(m_server.readAllStandardError()));
+        m_failure =
+            QStringLiteral("Xvfb %1 did not start: %2")
+                .arg(extraArguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(m_server.readAllStandardError()));
         return;
     }
     const QByteArray display = ':' + number.trimmed();

@@ -36,17 +36,16 @@ bool SaverRun::waitForWindows(int count, QString *failure)
     m_windows = waitForVisibleWindows(m_process.pid(), count, kWindowTimeoutMs);
     if (m_windows.size() != count) {
         m_process.process().waitForFinished(0);
-        *failure = QStringLiteral("expected %1 visible window(s), found %2 [%3]; %4; output: %5")
-                       .arg(count)
-                       .arg(m_windows.size())
-                       .arg(m_windows.join(QLatin1Char(' ')), describeState(),
-                            QString::fromLocal8Bit(m_process.output()));
+        *failure =
+            QStringLiteral("expected %1 visible window(s), found %2 [%3]; %4; output: %5")
+                .arg(count)
+                .arg(m_windows.size())
+                .arg(m_windows.join(QLatin1Char(' ')), describeState(), QString::fromLocal8Bit(m_process.output()));
         return false;
     }
     m_frames.reset(new FrameWatch(m_windows.first().toULongLong()));
     if (!m_frames->isValid()) {
-        *failure = QStringLiteral("cannot watch window %1 for frames (no DAMAGE extension?)")
-                       .arg(m_windows.first());
+        *failure = QStringLiteral("cannot watch window %1 for frames (no DAMAGE extension?)").arg(m_windows.first());
         return false;
     }
     return true;
@@ -56,15 +55,13 @@ bool SaverRun::waitForPainting(QString *failure)
 {
     if (m_frames && waitForFrames())
         return true;
-    *failure = QStringLiteral("window %1 shows no frames; %2")
-                   .arg(m_windows.value(0), describeState());
+    *failure = QStringLiteral("window %1 shows no frames; %2").arg(m_windows.value(0), describeState());
     return false;
 }
 
 QRect SaverRun::geometryOf(const QString &window)
 {
-    const ToolResult result =
-        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const ToolResult result = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     QRect geometry;
     for (const QByteArray &line : result.output.split('\n')) {
         const QList<QByteArray> pair = line.split('=');
@@ -114,8 +111,8 @@ bool SaverRun::sendAndWaitForFrames(const QStringList &xdotoolCommand)
 bool SaverRun::movePointerTo(const QPoint &position)
 {
     // --sync returns once the server has moved the pointer.
-    return sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                 QString::number(position.x()), QString::number(position.y())});
+    return sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(position.x()),
+                                 QString::number(position.y())});
 }
 
 bool SaverRun::waitForFrames()

@@ -13,10 +13,8 @@ XephyrDisplay::XephyrDisplay(const QList<QRect> &screens)
     // program always finds it there.
     QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1")};
     for (const QRect &screen : screens) {
-        arguments << QStringLiteral("-origin")
-                  << QStringLiteral("%1,%2").arg(screen.x()).arg(screen.y())
-                  << QStringLiteral("-screen")
-                  << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+        arguments << QStringLiteral("-origin") << QStringLiteral("%1,%2").arg(screen.x()).arg(screen.y())
+                  << QStringLiteral("-screen") << QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
     }
     // The toolkit would take screens from RandR, which Xephyr does not place.
     arguments << QStringLiteral("+xinerama") << QStringLiteral("-extension") << QStringLiteral("RANDR")
@@ -40,8 +38,7 @@ bool XephyrDisplay::waitUntilReady(QString *failure)
 {
     QDeadlineTimer deadline(kStartTimeoutMs);
     QByteArray written;
-    while (!written.contains('\n') && !deadline.hasExpired()
-           && m_server.state() != QProcess::NotRunning) {
+    while (!written.contains('\n') && !deadline.hasExpired() && m_server.state() != QProcess::NotRunning) {
         m_server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         written += m_server.readAllStandardOutput();
     }
@@ -49,8 +46,7 @@ bool XephyrDisplay::waitUntilReady(QString *failure)
     const int number = written.trimmed().toInt(&isNumber);
     if (!written.contains('\n') || !isNumber) {
         *failure = QStringLiteral("Xephyr did not start (%1): %2")
-                       .arg(m_server.errorString(),
-                            QString::fromLocal8Bit(m_server.readAllStandardError()));
+                       .arg(m_server.errorString(), QString::fromLocal8Bit(m_server.readAllStandardError()));
         return false;
     }
     m_name = QStringLiteral(":%1").arg(number);

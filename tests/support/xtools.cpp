@@ -30,8 +30,8 @@ ToolResult xdotool(const QStringList &arguments)
 
 QStringList visibleWindowsOf(qint64 pid)
 {
-    const ToolResult found = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                      QStringLiteral("--pid"), QString::number(pid)});
+    const ToolResult found = xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
     if (found.exitCode != 0)
         return {};
     return QString::fromLatin1(found.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kGreyTolerance = 1;  // 8-bit steps between channels that still count as grey
+constexpr int kGreyTolerance = 1; // 8-bit steps between channels that still count as grey
 constexpr int kWhite = 255;
-constexpr int kHazeRed = 166;      // the sky's red at fog 0.5: 0.3 + 0.5 * 0.7 of 255
+constexpr int kHazeRed = 166; // the sky's red at fog 0.5: 0.3 + 0.5 * 0.7 of 255
 
 bool isGrey(QRgb pixel)
 {

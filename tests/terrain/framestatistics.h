@@ -13,13 +13,13 @@
 // half whitened by the fog.
 struct FrameStatistics
 {
-    double sky = 0;            // share of all pixels
-    double haze = 0;           // share of all pixels
-    double whiteGround = 0;    // share of all pixels: level ground and rock lit to white
-    double rock = 0;           // share of all pixels: grey below white
-    double rockMean = 0;       // 8-bit level
-    double rockSpread = 0;     // standard deviation of the level, 8-bit steps
-    double texture = 0;        // mean level step between ground pixels side by side
+    double sky = 0;         // share of all pixels
+    double haze = 0;        // share of all pixels
+    double whiteGround = 0; // share of all pixels: level ground and rock lit to white
+    double rock = 0;        // share of all pixels: grey below white
+    double rockMean = 0;    // 8-bit level
+    double rockSpread = 0;  // standard deviation of the level, 8-bit steps
+    double texture = 0;     // mean level step between ground pixels side by side
 
     static FrameStatistics of(const QImage &frame);
     static FrameStatistics mean(const QVector<FrameStatistics> &frames);

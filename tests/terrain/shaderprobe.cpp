@@ -10,9 +10,8 @@
 
 namespace {
 
-const char kVertexSource[] =
-    "attribute vec2 position;\n"
-    "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
+const char kVertexSource[] = "attribute vec2 position;\n"
+                             "void main() { gl_Position = vec4(position, 0.0, 1.0); }\n";
 
 constexpr int kHashRowTexels = 2048; // texture width for the hashes; llvmpipe allows 16384
 
@@ -42,8 +41,8 @@ QOpenGLShaderProgram *ShaderProbe::program(const QString &key, const QString &pr
         return found->data();
 
     // No version directive in the terrain source, so a define may come first.
-    const QString source = QStringLiteral("#define main terrainMain\n") + m_terrainSource
-        + QStringLiteral("\n#undef main\n") + probeMain;
+    const QString source =
+        QStringLiteral("#define main terrainMain\n") + m_terrainSource + QStringLiteral("\n#undef main\n") + probeMain;
     QSharedPointer<QOpenGLShaderProgram> program(new QOpenGLShaderProgram);
     program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexSource);
     program->bindAttributeLocation("position", 0);
@@ -57,8 +56,7 @@ QOpenGLShaderProgram *ShaderProbe::program(const QString &key, const QString &pr
 
 QVector<float> ShaderProbe::drawAndRead(QOpenGLShaderProgram *program, QSize size)
 {
-    QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D,
-                                    GL_RGBA32F);
+    QOpenGLFramebufferObject target(size, QOpenGLFramebufferObject::NoAttachment, GL_TEXTURE_2D, GL_RGBA32F);
     target.bind();
     QOpenGLExtraFunctions *gl = m_context.extraFunctions();
     gl->glViewport(0, 0, size.width(), size.height());
@@ -98,8 +96,7 @@ QVector<float> ShaderProbe::evaluateDraw(const QString &expression, const QVecto
                                              "    gl_FragColor = vec4(float(%2));\n}\n")
                                   .arg(count)
                                   .arg(expression);
-    QOpenGLShaderProgram *program = this->program(QString::number(count) + QLatin1Char(':') + expression,
-                                                  probeMain);
+    QOpenGLShaderProgram *program = this->program(QString::number(count) + QLatin1Char(':') + expression, probeMain);
     if (!program)
         return {};
 
@@ -127,13 +124,13 @@ QVector<float> ShaderProbe::hashes(const QVector<Vec2> &points)
     if (!m_error.isNull() || points.isEmpty())
         return {};
     m_context.makeCurrent(&m_surface);
-    QOpenGLShaderProgram *program = this->program(
-        QStringLiteral("hashes"),
-        QStringLiteral("uniform sampler2D probePoints;\n"
-                       "uniform vec2 probeSize;\n"
-                       "void main()\n{\n"
-                       "    vec4 pair = texture2D(probePoints, gl_FragCoord.xy / probeSize);\n"
-                       "    gl_FragColor = vec4(rand(pair.xy), rand(pair.zw), 0.0, 1.0);\n}\n"));
+    QOpenGLShaderProgram *program =
+        this->program(QStringLiteral("hashes"),
+                      QStringLiteral("uniform sampler2D probePoints;\n"
+                                     "uniform vec2 probeSize;\n"
+                                     "void main()\n{\n"
+                                     "    vec4 pair = texture2D(probePoints, gl_FragCoord.xy / probeSize);\n"
+                                     "    gl_FragColor = vec4(rand(pair.xy), rand(pair.zw), 0.0, 1.0);\n}\n"));
     if (!program)
         return {};
 

@@ -69,7 +69,7 @@ private:
 // points are hashed on the GPU. Other hashes can lead a march to other
 // points, so this takes a few runs. Returns the last run's result, and in
 // *complete whether that run had every hash from the GPU.
-template <typename Compute>
+template<typename Compute>
 auto withGpuHashes(ShaderProbe &probe, LatticeHashes &table, Compute compute, bool *complete)
 {
     constexpr int kMaxRuns = 40; // runs, each fixing the hashes up to where the last one strayed

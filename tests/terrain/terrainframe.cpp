@@ -14,7 +14,7 @@ int toByte(float channel)
 
 } // namespace
 
-template <typename T>
+template<typename T>
 QRgb referencePixel(const TerrainModel<T> &terrain, QSize pixels, int column, int row, T time, QSize uniforms)
 {
     if (uniforms.isEmpty())
@@ -25,7 +25,7 @@ QRgb referencePixel(const TerrainModel<T> &terrain, QSize pixels, int column, in
     return qRgb(toByte(float(c.x)), toByte(float(c.y)), toByte(float(c.z)));
 }
 
-template <typename T>
+template<typename T>
 QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms)
 {
     QImage image(pixels, QImage::Format_RGB32);
@@ -46,8 +46,11 @@ QString FrameDifference::describe() const
 {
     return QStringLiteral("%1 of %2 pixels (%3%) off by more than the tolerance; "
                           "largest difference %4, mean %5 (8-bit steps)")
-        .arg(badPixels).arg(pixels).arg(100.0 * badFraction(), 0, 'f', 2)
-        .arg(largestDifference).arg(meanDifference, 0, 'f', 2);
+        .arg(badPixels)
+        .arg(pixels)
+        .arg(100.0 * badFraction(), 0, 'f', 2)
+        .arg(largestDifference)
+        .arg(meanDifference, 0, 'f', 2);
 }
 
 FrameDifference compareFrames(const QImage &actual, const QImage &expected, int channelTolerance)

@@ -10,11 +10,11 @@
 // The reference picture as the GPU stores it: one fragment per pixel centre,
 // rows top-down, each channel saturated to [0, 1] and rounded to 8 bits.
 // `uniforms` is what the shader is told the size is (normally `pixels`).
-template <typename T>
+template<typename T>
 QImage referenceFrame(const TerrainModel<T> &terrain, QSize pixels, T time, QSize uniforms = QSize());
 
 // One pixel of that picture, at a column and row of the image.
-template <typename T>
+template<typename T>
 QRgb referencePixel(const TerrainModel<T> &terrain, QSize pixels, int column, int row, T time,
                     QSize uniforms = QSize());
 
@@ -25,14 +25,14 @@ QRgb referencePixel(const TerrainModel<T> &terrain, QSize pixels, int column, in
 // than 4 steps. The wrong pictures the frame test builds (mirrored,
 // transposed, wrong aspect or density, changed constants) each differ on more
 // than a fifth of them.
-constexpr int kFrameChannelTolerance = 4;    // 8-bit steps per channel
+constexpr int kFrameChannelTolerance = 4;     // 8-bit steps per channel
 constexpr double kFrameMaxBadFraction = 0.15; // of all pixels
 
 // How two frames of the same size differ, pixel by pixel.
 struct FrameDifference
 {
     int pixels = 0;
-    int badPixels = 0;        // pixels with a channel off by more than the tolerance
+    int badPixels = 0;         // pixels with a channel off by more than the tolerance
     int largestDifference = 0; // over all channels, in 8-bit steps
     double meanDifference = 0; // mean over all channels, in 8-bit steps
 

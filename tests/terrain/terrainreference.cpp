@@ -8,19 +8,19 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 T fract(T v)
 {
     return v - std::floor(v);
 }
 
-template <typename T>
+template<typename T>
 T clamp(T v, T low, T high)
 {
     return std::min(std::max(v, low), high);
 }
 
-template <typename T>
+template<typename T>
 T smoothstep(T edge0, T edge1, T x)
 {
     const T u = clamp((x - edge0) / (edge1 - edge0), T(0), T(1));
@@ -29,7 +29,7 @@ T smoothstep(T edge0, T edge1, T x)
 
 } // namespace
 
-template <typename T>
+template<typename T>
 float TerrainModel<T>::rand(V2 p) const
 {
     // A lattice point is a whole number, exact in single precision below 2^24.
@@ -40,7 +40,7 @@ float TerrainModel<T>::rand(V2 p) const
     return fract(hashScale * std::sin(12.231f * point.x + 64.102f * point.y));
 }
 
-template <typename T>
+template<typename T>
 T TerrainModel<T>::noise(V2 p) const
 {
     const V2 i = {std::floor(p.x), std::floor(p.y)};
@@ -56,7 +56,7 @@ T TerrainModel<T>::noise(V2 p) const
     return ab + (cd - ab) * wb;
 }
 
-template <typename T>
+template<typename T>
 T TerrainModel<T>::fractalSum(V2 q) const
 {
     T h = T(0);
@@ -70,19 +70,19 @@ T TerrainModel<T>::fractalSum(V2 q) const
     return h;
 }
 
-template <typename T>
+template<typename T>
 T TerrainModel<T>::lift(T sum)
 {
     return sum + smoothstep(T(0.3), T(1.0), sum);
 }
 
-template <typename T>
+template<typename T>
 T TerrainModel<T>::heightmap(V3 p) const
 {
     return std::min(p.y - lift(fractalSum({p.x, p.z})), dMax);
 }
 
-template <typename T>
+template<typename T>
 T TerrainModel<T>::raymarch(V3 rayOrigin, V3 rayDirection) const
 {
     T total = T(0);
@@ -96,17 +96,15 @@ T TerrainModel<T>::raymarch(V3 rayOrigin, V3 rayDirection) const
     return total;
 }
 
-template <typename T>
+template<typename T>
 Vector3<T> TerrainModel<T>::calcNormal(V3 p) const
 {
     const V3 dx = {epsilon, T(0), T(0)};
     const V3 dz = {T(0), T(0), epsilon};
-    return normalize(V3{heightmap(p - dx) - heightmap(p + dx),
-                        T(2) * epsilon,
-                        heightmap(p - dz) - heightmap(p + dz)});
+    return normalize(V3{heightmap(p - dx) - heightmap(p + dx), T(2) * epsilon, heightmap(p - dz) - heightmap(p + dz)});
 }
 
-template <typename T>
+template<typename T>
 Vector3<T> TerrainModel<T>::terrainColour(V3 normal) const
 {
     T colour = rockColour;
@@ -116,7 +114,7 @@ Vector3<T> TerrainModel<T>::terrainColour(V3 normal) const
     return {colour, colour, colour};
 }
 
-template <typename T>
+template<typename T>
 Vector3<T> TerrainModel<T>::skyAt(T distance) const
 {
     if (!(distance > dMax))
@@ -125,7 +123,7 @@ Vector3<T> TerrainModel<T>::skyAt(T distance) const
     return (T(1) - fog) * skyColour + fog * V3{T(1), T(1), T(1)};
 }
 
-template <typename T>
+template<typename T>
 Vector3<T> TerrainModel<T>::render(V3 rayOrigin, V3 rayDirection) const
 {
     const T d = raymarch(rayOrigin, rayDirection);
@@ -134,7 +132,7 @@ Vector3<T> TerrainModel<T>::render(V3 rayOrigin, V3 rayDirection) const
     return skyAt(d);
 }
 
-template <typename T>
+template<typename T>
 typename TerrainModel<T>::Camera TerrainModel<T>::camera(T time) const
 {
     Camera c;
@@ -146,7 +144,7 @@ typename TerrainModel<T>::Camera TerrainModel<T>::camera(T time) const
     return c;
 }
 
-template <typename T>
+template<typename T>
 Vector2<T> TerrainModel<T>::pixelUv(V2 fragCoord, V2 resolution) const
 {
     V2 uv = {T(2) * fragCoord.x / resolution.x - T(1), T(2) * fragCoord.y / resolution.y - T(1)};
@@ -155,13 +153,13 @@ Vector2<T> TerrainModel<T>::pixelUv(V2 fragCoord, V2 resolution) const
     return uv;
 }
 
-template <typename T>
+template<typename T>
 Vector3<T> TerrainModel<T>::rayDirection(const Camera &camera, V2 uv)
 {
     return normalize(uv.x * camera.cameraRight + uv.y * camera.cameraUp + camera.cameraForward);
 }
 
-template <typename T>
+template<typename T>
 Vector3<T> TerrainModel<T>::fragment(V2 fragCoord, V2 resolution, T time) const
 {
     const Camera c = camera(time);

@@ -12,7 +12,7 @@ class LatticeHashes;
 // mean at any running time: positions, camera and clock exact, and only the
 // hash `rand` in single precision, of the exact lattice point, as written.
 // The constants are members so a test can build a deliberately wrong variant.
-template <typename T>
+template<typename T>
 class TerrainModel
 {
 public:

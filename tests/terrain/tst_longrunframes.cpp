@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr double kHour = 1800.0;          // animation time units: one unit is two seconds
-constexpr double kFrameSpacing = 30.0;    // units between the frames of a set: a minute, 15 world units
-constexpr int kWindowFrames = 6;          // frames averaged into one look
+constexpr double kHour = 1800.0;       // animation time units: one unit is two seconds
+constexpr double kFrameSpacing = 30.0; // units between the frames of a set: a minute, 15 world units
+constexpr int kWindowFrames = 6;       // frames averaged into one look
 // The first hour's looks, window by window, give the range of each figure;
 // a long run may go beyond it by this share of its width. llvmpipe's own sine
 // of the finest octaves' huge arguments roughens the texture at 7 days by
@@ -24,10 +24,10 @@ constexpr int kWindowFrames = 6;          // frames averaged into one look
 // 24 h and by 2 to 7 at 72 h.
 constexpr double kRangeMargin = 0.5;
 const QSize kLookSize(160, 90);
-const QSize kPixelSize(80, 45);           // about a million lattice points to hash on the GPU
+const QSize kPixelSize(80, 45); // about a million lattice points to hash on the GPU
 // Rounding of float against double positions and the last bits of normals.
-constexpr double kMaxPixelsOff = 0.02;    // share of pixels off by more than the frame tolerance
-constexpr int kMaxHashRounds = 40;        // a ray that follows other hashes visits other points
+constexpr double kMaxPixelsOff = 0.02; // share of pixels off by more than the frame tolerance
+constexpr int kMaxHashRounds = 40;     // a ray that follows other hashes visits other points
 
 void addRunningTimes(bool withFirstMinute)
 {
@@ -144,8 +144,8 @@ void TestLongRunFrames::framesLookLikeTheFirstHour()
     const QString outside = m_firstHour.outside(statistics, kRangeMargin);
     if (!outside.isEmpty()) {
         renderStillFrame(kLookSize, time, &error).save(stem("look") + QStringLiteral(".png"));
-        QFAIL(qPrintable(QStringLiteral("unlike the first hour: %1 (first frame saved as %2.png)")
-                             .arg(outside, stem("look"))));
+        QFAIL(qPrintable(
+            QStringLiteral("unlike the first hour: %1 (first frame saved as %2.png)").arg(outside, stem("look"))));
     }
 }
 
@@ -163,7 +163,8 @@ void TestLongRunFrames::framesMatchPreciseReference()
     const QImage expected = preciseFrame(kPixelSize, time, &complete);
     QVERIFY2(m_probe->error().isNull(), qPrintable(m_probe->error()));
     const FrameDifference difference = compareFrames(actual, expected);
-    const FrameDifference ownHashes = compareFrames(actual, referenceFrame(PreciseTerrainReference(), kPixelSize, time));
+    const FrameDifference ownHashes =
+        compareFrames(actual, referenceFrame(PreciseTerrainReference(), kPixelSize, time));
     qInfo("%.2f%% of pixels match the precise reference (%.2f%% with the C library's sine)%s",
           100.0 * (1.0 - difference.badFraction()), 100.0 * (1.0 - ownHashes.badFraction()),
           complete ? "" : "; some pixels still hashed by the C library");

@@ -67,7 +67,11 @@ void TestLongRunMotion::flightAdvancesEvenlyAtSevenDays()
                 ++even;
             else if (first->isEmpty())
                 *first = QStringLiteral("frame %1 moved by (%2, %3), the path by (%4, %5)")
-                             .arg(k).arg(dx, 0, 'g', 6).arg(dz, 0, 'g', 6).arg(step).arg(pathDz, 0, 'g', 6);
+                             .arg(k)
+                             .arg(dx, 0, 'g', 6)
+                             .arg(dz, 0, 'g', 6)
+                             .arg(step)
+                             .arg(pathDz, 0, 'g', 6);
         }
         return even;
     };
@@ -78,8 +82,8 @@ void TestLongRunMotion::flightAdvancesEvenlyAtSevenDays()
     int singleMoved = 0;
     for (int k = 1; k < kMotionFrames; ++k)
         singleMoved += single[k].x != single[k - 1].x;
-    qInfo("even steps: %d of %d; from the float clock alone %d, and %d moved at all",
-          gpuEven, kMotionFrames - 1, singleEven, singleMoved);
+    qInfo("even steps: %d of %d; from the float clock alone %d, and %d moved at all", gpuEven, kMotionFrames - 1,
+          singleEven, singleMoved);
     QVERIFY2(gpuEven == kMotionFrames - 1, qPrintable(gpuFault));
     // The float clock alone stutters here, so the check can tell.
     QVERIFY2(singleEven < kMotionFrames / 2, qPrintable(QStringLiteral("the float clock moves evenly too")));

@@ -23,7 +23,7 @@ constexpr double kDistanceTolerance = 2e-3;  // two stopping steps: float and do
 constexpr double kNormalTolerance = 2e-3;    // of the unit normal
 // A fraction of a cell at frequency f and positions up to kReach units from
 // the anchor rounds to f * kReach * 2^-23; twice that is allowed.
-constexpr double kReach = 64.0;              // world units
+constexpr double kReach = 64.0; // world units
 constexpr double kFractionUlps = 2.0 / 8388608.0;
 
 Input ray(const Vec3 &origin, const Vec3 &direction)
@@ -51,7 +51,7 @@ private slots:
 private:
     QVector<float> evaluate(const QString &expression, const QVector<Input> &inputs);
     // The precise reference's result, with the GPU's hashes.
-    template <typename Compute>
+    template<typename Compute>
     auto precisely(Compute compute);
 
     std::unique_ptr<ShaderProbe> m_probe;
@@ -74,7 +74,7 @@ QVector<float> TestLongRunShader::evaluate(const QString &expression, const QVec
     return values;
 }
 
-template <typename Compute>
+template<typename Compute>
 auto TestLongRunShader::precisely(Compute compute)
 {
     bool complete = false;
@@ -107,8 +107,8 @@ void TestLongRunShader::cameraFollowsItsPath()
         const DVec3 actual = {v[3 * k], v[3 * k + 1], v[3 * k + 2]};
         const DVec3 expected = PreciseTerrainReference::rayDirection(camera, uvs.at(k));
         QVERIFY2(largestDifference(actual, expected) <= kDirectionTolerance,
-                 "ray through (" + QByteArray::number(uvs.at(k).x) + ", " + QByteArray::number(uvs.at(k).y)
-                     + ") is (" + text(actual) + "), expected (" + text(expected) + ")");
+                 "ray through (" + QByteArray::number(uvs.at(k).x) + ", " + QByteArray::number(uvs.at(k).y) + ") is ("
+                     + text(actual) + "), expected (" + text(expected) + ")");
     }
 }
 
@@ -118,8 +118,8 @@ void TestLongRunShader::octaveCellsAreExact()
     m_probe->setClock(frameClockAfter(elapsedMs));
     const WorldCamera gpu = gpuCamera(*m_probe);
     // Ground around the camera and ahead of it, up to 40 units away.
-    const QVector<DVec2> offsets = {{0.0, 0.0}, {-0.37, 0.21}, {-3.3, -1.7}, {-9.1, 2.9},
-                                    {-21.7, -6.2}, {-38.3, 11.1}, {1.9, -4.4}, {-14.2, 17.3}};
+    const QVector<DVec2> offsets = {{0.0, 0.0},    {-0.37, 0.21}, {-3.3, -1.7}, {-9.1, 2.9},
+                                    {-21.7, -6.2}, {-38.3, 11.1}, {1.9, -4.4},  {-14.2, 17.3}};
     QVector<Input> inputs;
     QVector<DVec2> places; // world x and z, exactly as the shader gets them
     for (const DVec2 &offset : offsets) {
@@ -151,9 +151,13 @@ void TestLongRunShader::octaveCellsAreExact()
                 QVERIFY2((onEdge || gpuLattice == lattice) && std::fabs(gpuLattice + gpuFraction - exact) <= tolerance,
                          qPrintable(QStringLiteral("octave %1 at %2 units from the camera, axis %3: cell %4 + %5, "
                                                    "expected %6 + %7")
-                                        .arg(octave).arg(offsets[p].x).arg(axis ? 'z' : 'x')
-                                        .arg(gpuLattice, 0, 'f', 1).arg(gpuFraction, 0, 'f', 7)
-                                        .arg(lattice, 0, 'f', 1).arg(fraction, 0, 'f', 7)));
+                                        .arg(octave)
+                                        .arg(offsets[p].x)
+                                        .arg(axis ? 'z' : 'x')
+                                        .arg(gpuLattice, 0, 'f', 1)
+                                        .arg(gpuFraction, 0, 'f', 7)
+                                        .arg(lattice, 0, 'f', 1)
+                                        .arg(fraction, 0, 'f', 7)));
             }
         }
     }
@@ -194,7 +198,9 @@ void TestLongRunShader::marchDistancesMatch()
         worst = std::max(worst, std::fabs(distances[k] - expected[k]));
         QVERIFY2(std::fabs(distances[k] - expected[k]) <= kDistanceTolerance,
                  qPrintable(QStringLiteral("ray %1 marched %2, the reference %3")
-                                .arg(k).arg(distances[k], 0, 'f', 6).arg(expected[k], 0, 'f', 6)));
+                                .arg(k)
+                                .arg(distances[k], 0, 'f', 6)
+                                .arg(expected[k], 0, 'f', 6)));
     }
     qInfo("worst march difference %.3g", worst);
 }
@@ -238,8 +244,7 @@ void TestLongRunShader::normalsMatch()
         const DVec3 actual = {v[3 * k], v[3 * k + 1], v[3 * k + 2]};
         worst = std::max(worst, largestDifference(actual, expected[k]));
         QVERIFY2(largestDifference(actual, expected[k]) <= kNormalTolerance,
-                 "normal at (" + text(points[k]) + ") is (" + text(actual) + "), expected ("
-                     + text(expected[k]) + ")");
+                 "normal at (" + text(points[k]) + ") is (" + text(actual) + "), expected (" + text(expected[k]) + ")");
     }
     qInfo("worst normal difference %.3g", worst);
 }

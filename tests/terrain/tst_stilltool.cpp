@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kExitFailed = 1;   // could not render or write
-constexpr int kExitBadUsage = 2; // wrong command line
+constexpr int kExitFailed = 1;        // could not render or write
+constexpr int kExitBadUsage = 2;      // wrong command line
 constexpr int kRunTimeoutMs = 120000; // a busy machine compiles the shader slowly
 
 struct Run
@@ -97,8 +97,7 @@ void TestStillTool::writesFrameMatchingReference()
     QFETCH(QString, scaleFactor);
     const QString output = m_dir.filePath(QStringLiteral("%1-%2.png").arg(QTest::currentDataTag()).arg(double(time)));
     const Run run = runStill(m_dir.path(),
-                             {QStringLiteral("--size"),
-                              QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                             {QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                               QStringLiteral("--time"), QString::number(double(time)), output},
                              scaleFactor);
     QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
@@ -153,8 +152,9 @@ void TestStillTool::takesDaysOfRunningToTheFrame()
     QStringList frames;
     for (const char *time : {"302400", "302400.0125"}) {
         const QString output = m_dir.filePath(QStringLiteral("week-%1.png").arg(QLatin1String(time)));
-        const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("160x90"),
-                                                QStringLiteral("--time"), QLatin1String(time), output});
+        const Run run = runStill(m_dir.path(),
+                                 {QStringLiteral("--size"), QStringLiteral("160x90"), QStringLiteral("--time"),
+                                  QLatin1String(time), output});
         QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
         frames.append(output);
     }
@@ -187,8 +187,7 @@ void TestStillTool::helpListsTheOptions()
 {
     const Run run = runStill(m_dir.path(), {QStringLiteral("--help")});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.output.contains("--size <WxH>") && run.output.contains("--time <t>"),
-             run.output.constData());
+    QVERIFY2(run.output.contains("--size <WxH>") && run.output.contains("--time <t>"), run.output.constData());
 }
 
 QTEST_GUILESS_MAIN(TestStillTool)

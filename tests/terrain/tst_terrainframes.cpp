@@ -24,8 +24,7 @@ QString rendererName()
     QOpenGLContext context;
     if (!context.create() || !context.makeCurrent(&surface))
         return QStringLiteral("no OpenGL");
-    return QString::fromLatin1(
-        reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
+    return QString::fromLatin1(reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER)));
 }
 
 using Variant = std::function<QImage(QSize, float)>;
@@ -67,8 +66,8 @@ void TestTerrainFrames::gpuFrameMatchesReference_data()
     QTest::addColumn<float>("time");
     for (const QSize size : {QSize(160, 90), QSize(97, 61)}) {
         for (const float time : {0.0f, 10.0f, 1000.0f}) {
-            const QByteArray name = QByteArray::number(size.width()) + "x"
-                + QByteArray::number(size.height()) + " at " + QByteArray::number(double(time));
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()) + " at "
+                + QByteArray::number(double(time));
             QTest::newRow(name.constData()) << size << time;
         }
     }
@@ -105,28 +104,23 @@ void TestTerrainFrames::toleranceRejectsWrongPictures_data()
         change(wrong);
         return Variant([wrong](QSize size, float time) { return referenceFrame(wrong, size, time); });
     };
-    QTest::newRow("mirrored left to right") << Variant([](QSize size, float time) {
-        return correctFrame(size, time).mirrored(true, false);
-    });
-    QTest::newRow("upside down") << Variant([](QSize size, float time) {
-        return correctFrame(size, time).mirrored(false, true);
-    });
-    QTest::newRow("transposed") << Variant([right](QSize size, float time) {
-        return transposed(referenceFrame(right, size.transposed(), time));
-    });
-    QTest::newRow("aspect not applied")
-        << withConstant([](TerrainReference &t) { t.aspectCorrection = false; });
-    QTest::newRow("size in half-density pixels") << Variant([right](QSize size, float time) {
-        return referenceFrame(right, size, time, size / 2);
-    });
+    QTest::newRow("mirrored left to right")
+        << Variant([](QSize size, float time) { return correctFrame(size, time).mirrored(true, false); });
+    QTest::newRow("upside down") << Variant(
+        [](QSize size, float time) { return correctFrame(size, time).mirrored(false, true); });
+    QTest::newRow("transposed") << Variant(
+        [right](QSize size, float time) { return transposed(referenceFrame(right, size.transposed(), time)); });
+    QTest::newRow("aspect not applied") << withConstant([](TerrainReference &t) { t.aspectCorrection = false; });
+    QTest::newRow("size in half-density pixels")
+        << Variant([right](QSize size, float time) { return referenceFrame(right, size, time, size / 2); });
     QTest::newRow("hash scale 63360") << withConstant([](TerrainReference &t) { t.hashScale = 63360.0f; });
     QTest::newRow("eight octaves") << withConstant([](TerrainReference &t) { t.octaves = 8; });
     QTest::newRow("ambient 0.45") << withConstant([](TerrainReference &t) { t.ambient = 0.45f; });
     QTest::newRow("diffuse 2.0") << withConstant([](TerrainReference &t) { t.diffuse = 2.0f; });
-    QTest::newRow("light from -x")
-        << withConstant([](TerrainReference &t) { t.light = normalize(Vec3{-1.0f, 1.0f, 0.0f}); });
-    QTest::newRow("sky blue 0.65")
-        << withConstant([](TerrainReference &t) { t.skyColour = {0.3f, 0.4f, 0.65f}; });
+    QTest::newRow("light from -x") << withConstant([](TerrainReference &t) {
+        t.light = normalize(Vec3{-1.0f, 1.0f, 0.0f});
+    });
+    QTest::newRow("sky blue 0.65") << withConstant([](TerrainReference &t) { t.skyColour = {0.3f, 0.4f, 0.65f}; });
     QTest::newRow("camera 0.1 higher") << withConstant([](TerrainReference &t) { t.cameraBaseHeight = 1.6f; });
 }
 
@@ -135,11 +129,12 @@ void TestTerrainFrames::toleranceRejectsWrongPictures()
     QFETCH(Variant, variant);
     for (const QSize size : {QSize(160, 90), QSize(97, 61)}) {
         for (const float time : {0.0f, 1000.0f}) {
-            const FrameDifference difference =
-                compareFrames(variant(size, time), correctFrame(size, time));
+            const FrameDifference difference = compareFrames(variant(size, time), correctFrame(size, time));
             QVERIFY2(!difference.withinTolerance(),
                      qPrintable(QStringLiteral("%1x%2 at %3 passes as correct: %4")
-                                    .arg(size.width()).arg(size.height()).arg(double(time))
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(double(time))
                                     .arg(difference.describe())));
         }
     }

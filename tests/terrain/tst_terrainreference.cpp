@@ -20,9 +20,8 @@ float smoothWeight(float f)
 
 } // namespace
 
-#define VERIFY_NEAR(actual, expected, tolerance)                                                   \
-    QVERIFY2(near((actual), (expected), (tolerance)),                                              \
-             "got (" + text(actual) + "), expected (" + text(expected) + ")")
+#define VERIFY_NEAR(actual, expected, tolerance)                                                                       \
+    QVERIFY2(near((actual), (expected), (tolerance)), "got (" + text(actual) + "), expected (" + text(expected) + ")")
 
 class TestTerrainReference : public QObject
 {
@@ -79,10 +78,10 @@ void TestTerrainReference::noiseInterpolatesLatticeHashes()
     const float j = std::floor(b);
     const float wa = smoothWeight(a - i);
     const float wb = smoothWeight(b - j);
-    const float corners[4] = {terrain.rand({i, j}), terrain.rand({i + 1, j}),
-                              terrain.rand({i, j + 1}), terrain.rand({i + 1, j + 1})};
-    const float expected = corners[0] * (1 - wa) * (1 - wb) + corners[1] * wa * (1 - wb)
-        + corners[2] * (1 - wa) * wb + corners[3] * wa * wb;
+    const float corners[4] = {terrain.rand({i, j}), terrain.rand({i + 1, j}), terrain.rand({i, j + 1}),
+                              terrain.rand({i + 1, j + 1})};
+    const float expected = corners[0] * (1 - wa) * (1 - wb) + corners[1] * wa * (1 - wb) + corners[2] * (1 - wa) * wb
+        + corners[3] * wa * wb;
     const float actual = terrain.noise({a, b});
     QVERIFY2(std::fabs(actual - expected) < 1e-6f,
              qPrintable(QStringLiteral("noise %1, blend of corners %2").arg(actual).arg(expected)));
@@ -125,9 +124,9 @@ void TestTerrainReference::liftSteepensOnlyHighGround()
 {
     QFETCH(float, sum);
     QFETCH(float, height);
-    QVERIFY2(std::fabs(TerrainReference::lift(sum) - height) < 1e-6f,
-             qPrintable(QStringLiteral("lift(%1) = %2, expected %3")
-                            .arg(sum).arg(TerrainReference::lift(sum)).arg(height)));
+    QVERIFY2(
+        std::fabs(TerrainReference::lift(sum) - height) < 1e-6f,
+        qPrintable(QStringLiteral("lift(%1) = %2, expected %3").arg(sum).arg(TerrainReference::lift(sum)).arg(height)));
 }
 
 void TestTerrainReference::heightmapNeverExceedsTen_data()
@@ -194,10 +193,9 @@ void TestTerrainReference::centreRayAimsAtTheOrigin()
     const Vec3 ray = TerrainReference::rayDirection(camera, uv);
     VERIFY_NEAR(ray, normalize(Vec3{0, 0, 0} - camera.rayOrigin), 1e-6f);
     // The top edge is 45 degrees above the centre ray: a 90-degree vertical field.
-    const Vec3 top = TerrainReference::rayDirection(
-        camera, terrain.pixelUv({resolution.x / 2, resolution.y}, resolution));
-    QVERIFY2(std::fabs(dot(top, camera.cameraForward) - kInvSqrt2) < 1e-5f,
-             "top edge ray " + text(top));
+    const Vec3 top =
+        TerrainReference::rayDirection(camera, terrain.pixelUv({resolution.x / 2, resolution.y}, resolution));
+    QVERIFY2(std::fabs(dot(top, camera.cameraForward) - kInvSqrt2) < 1e-5f, "top edge ray " + text(top));
 }
 
 void TestTerrainReference::skyWhitensJustBeyondTheCap_data()

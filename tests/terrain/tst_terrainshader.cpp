@@ -88,9 +88,9 @@ float TestTerrainShader::marchOnGpu(Vec3 origin, Vec3 direction)
 Vec3 TestTerrainShader::renderOnGpu(Vec3 origin, Vec3 direction)
 {
     // Three pixels, one per channel, chosen by probeA.w.
-    const QVector<float> rgb = evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz)[int(probeA.w)]"),
-                                        {point(origin, direction, 0.0f), point(origin, direction, 1.0f),
-                                         point(origin, direction, 2.0f)});
+    const QVector<float> rgb =
+        evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz)[int(probeA.w)]"),
+                 {point(origin, direction, 0.0f), point(origin, direction, 1.0f), point(origin, direction, 2.0f)});
     if (rgb.size() != 3)
         return {-1.0f, -1.0f, -1.0f};
     return {rgb[0], rgb[1], rgb[2]};
@@ -152,19 +152,18 @@ void TestTerrainShader::noiseInterpolatesLatticeHashes()
     // Pixel 0 is the noise, pixels 1 to 4 the shader's own corner hashes.
     const QVector<float> values = evaluate(
         QStringLiteral("probeA.z == 0.0 ? noise(latticeCell(vec2(0.0), probeA.xy)) : rand(probeA.xy)"),
-        {point({a, b, 0}), point({i, j, 1}), point({i + 1, j, 1}), point({i, j + 1, 1}),
-         point({i + 1, j + 1, 1})});
+        {point({a, b, 0}), point({i, j, 1}), point({i + 1, j, 1}), point({i, j + 1, 1}), point({i + 1, j + 1, 1})});
     QCOMPARE(values.size(), 5);
     // Smooth weights, first along a on both rows, then along b.
     const float fa = a - i;
     const float fb = b - j;
     const float wa = fa * fa * (3 - 2 * fa);
     const float wb = fb * fb * (3 - 2 * fb);
-    const float expected = values[1] * (1 - wa) * (1 - wb) + values[2] * wa * (1 - wb)
-        + values[3] * (1 - wa) * wb + values[4] * wa * wb;
-    QVERIFY2(std::fabs(values[0] - expected) < 1e-6f,
-             qPrintable(QStringLiteral("noise %1, blend of the shader's corner hashes %2")
-                            .arg(values[0]).arg(expected)));
+    const float expected =
+        values[1] * (1 - wa) * (1 - wb) + values[2] * wa * (1 - wb) + values[3] * (1 - wa) * wb + values[4] * wa * wb;
+    QVERIFY2(
+        std::fabs(values[0] - expected) < 1e-6f,
+        qPrintable(QStringLiteral("noise %1, blend of the shader's corner hashes %2").arg(values[0]).arg(expected)));
 }
 
 void TestTerrainShader::heightmapAlongTheVerticalThroughTheOrigin()
@@ -211,8 +210,7 @@ void TestTerrainShader::verticalRaysShowSkyOrGround()
     if (colour.x < 0) // ground: whatever the reference shades there
         colour = m_reference.render(origin, down);
     const Vec3 actual = renderOnGpu(origin, down);
-    QVERIFY2(near(actual, colour, 0.0006f),
-             "shader (" + text(actual) + "), expected (" + text(colour) + ")");
+    QVERIFY2(near(actual, colour, 0.0006f), "shader (" + text(actual) + "), expected (" + text(colour) + ")");
 }
 
 void TestTerrainShader::groundShadingMatchesReference()
@@ -247,8 +245,10 @@ void TestTerrainShader::groundShadingMatchesReference()
         const float expected = m_reference.render(origins.at(k), {0.0f, -1.0f, 0.0f}).x;
         QVERIFY2(std::fabs(values.at(k) - expected) < 0.01f,
                  qPrintable(QStringLiteral("ground at (%1, %2): shader %3, reference %4")
-                                .arg(origins.at(k).x).arg(origins.at(k).z)
-                                .arg(values.at(k)).arg(expected)));
+                                .arg(origins.at(k).x)
+                                .arg(origins.at(k).z)
+                                .arg(values.at(k))
+                                .arg(expected)));
     }
 }
 
@@ -273,7 +273,9 @@ void TestTerrainShader::marchStopsAfterThirtySixSamples()
     const float distance = marchOnGpu(origin, direction);
     QVERIFY2(std::fabs(distance - expected) < margin / 4,
              qPrintable(QStringLiteral("shader marched %1, 36 samples reach %2 (35 or 37 differ by %3)")
-                            .arg(distance).arg(expected).arg(margin)));
+                            .arg(distance)
+                            .arg(expected)
+                            .arg(margin)));
     // Shaded as terrain where the samples ran out: grey, which sky never is.
     const Vec3 colour = renderOnGpu(origin, direction);
     QVERIFY2(colour.x >= 0 && colour.x == colour.y && colour.y == colour.z,

@@ -10,8 +10,8 @@
 
 static const int kIconSizes[] = {256, 16}; // px: the largest image and the smallest
 static const wchar_t *const kVersionStrings[] = {
-    L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright",
-    L"OriginalFilename", L"ProductName", L"ProductVersion",
+    L"CompanyName",      L"FileDescription", L"FileVersion",    L"LegalCopyright",
+    L"OriginalFilename", L"ProductName",     L"ProductVersion",
 };
 
 static void reportIcon(HMODULE module, int size)

@@ -74,13 +74,13 @@ static void queryPreview()
     POINT origin = {0, 0};
     ClientToScreen(g_host, &origin);
     const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-    report("child %llu parent %llu ancestor %llu child-style %d visible %d rect %ld %ld %ld %ld host %ld %ld screen %ld %ld",
+    report("child %llu parent %llu ancestor %llu child-style %d visible %d rect %ld %ld %ld %ld host %ld %ld screen "
+           "%ld %ld",
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(child)),
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetParent(child))),
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetAncestor(child, GA_PARENT))),
-           (style & WS_CHILD) ? 1 : 0, IsWindowVisible(child) ? 1 : 0,
-           area.left, area.top, area.right - area.left, area.bottom - area.top,
-           host.right - host.left, host.bottom - host.top, origin.x, origin.y);
+           (style & WS_CHILD) ? 1 : 0, IsWindowVisible(child) ? 1 : 0, area.left, area.top, area.right - area.left,
+           area.bottom - area.top, host.right - host.left, host.bottom - host.top, origin.x, origin.y);
 }
 
 static LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -126,13 +126,12 @@ static DWORD WINAPI waitForPreview(LPVOID)
 
 static bool startPreview(const char *program)
 {
-    std::string commandLine = std::string("\"") + program + "\" /p "
-                              + std::to_string(reinterpret_cast<UINT_PTR>(g_host));
+    std::string commandLine =
+        std::string("\"") + program + "\" /p " + std::to_string(reinterpret_cast<UINT_PTR>(g_host));
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         std::fprintf(stderr, "cannot start %s: error %lu\n", program, GetLastError());
         return false;
     }
@@ -165,9 +164,8 @@ int main(int argc, char **argv)
     RECT frame = {0, 0, width, height};
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
     AdjustWindowRect(&frame, style, FALSE);
-    g_host = CreateWindowW(L"CorvalePreviewHost", L"Preview host", style | WS_VISIBLE, 40, 40,
-                           frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                           windowClass.hInstance, nullptr);
+    g_host = CreateWindowW(L"CorvalePreviewHost", L"Preview host", style | WS_VISIBLE, 40, 40, frame.right - frame.left,
+                           frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
     if (!g_host) {
         std::fprintf(stderr, "cannot create the host window\n");
         return 1;
@@ -176,8 +174,8 @@ int main(int argc, char **argv)
 
     if (std::strcmp(argv[1], "-") != 0 && !startPreview(argv[1]))
         return 1;
-    CreateThread(nullptr, 0, readCommands,
-                 reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(GetCurrentThreadId())), 0, nullptr);
+    CreateThread(nullptr, 0, readCommands, reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(GetCurrentThreadId())), 0,
+                 nullptr);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

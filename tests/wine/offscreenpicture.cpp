@@ -9,7 +9,10 @@ namespace {
 
 struct Connection
 {
-    Connection() : display(XOpenDisplay(nullptr)) {}
+    Connection()
+        : display(XOpenDisplay(nullptr))
+    {
+    }
     ~Connection()
     {
         if (display)

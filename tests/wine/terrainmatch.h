@@ -11,7 +11,7 @@
 // passed since the program started.
 struct TerrainMatch
 {
-    double time = 0;           // animation units
+    double time = 0; // animation units
     FrameDifference difference;
 };
 

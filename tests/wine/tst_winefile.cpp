@@ -96,7 +96,7 @@ void TestWineFile::deployFolderHoldsEveryLibrary_data()
     QTest::addColumn<QString>("binary");
     const QDir deploy(windowsDeployDir());
     for (const char *name : {"Corvale.scr", "corvale-still.exe", "Qt5Core.dll", "Qt5Gui.dll", "Qt5Widgets.dll",
-                                "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"})
+                             "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"})
         QTest::newRow(name) << deploy.filePath(QLatin1String(name));
 }
 
@@ -114,8 +114,8 @@ void TestWineFile::deployFolderHoldsEveryLibrary()
         ++imports;
         // Beside the program, or part of Windows (as Wine's prefix holds it).
         const bool found = QFile::exists(QDir(windowsDeployDir()).filePath(name))
-                           || QFile::exists(QDir(wineSystemDir()).filePath(name.toLower()))
-                           || QFile::exists(QDir(wineSystemDir()).filePath(name));
+            || QFile::exists(QDir(wineSystemDir()).filePath(name.toLower()))
+            || QFile::exists(QDir(wineSystemDir()).filePath(name));
         if (!found)
             missing.append(name);
     }

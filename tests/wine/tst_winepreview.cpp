@@ -10,10 +10,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-constexpr QRgb kHostColour = 0xffff00ff;  // the host's magenta background, never in the landscape
-constexpr int kEndsAfterHostMs = 30000;   // ms: the preview looks for its host every second; Wine adds its own time
-constexpr int kDrawnMs = 120000;          // ms: first llvmpipe frames on a busy machine
-constexpr int kNoHostEndsMs = 90000;      // ms: a five-second wait for the host, plus Wine's start on a busy machine
+constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
+constexpr int kEndsAfterHostMs = 30000;  // ms: the preview looks for its host every second; Wine adds its own time
+constexpr int kDrawnMs = 120000;         // ms: first llvmpipe frames on a busy machine
+constexpr int kNoHostEndsMs = 90000;     // ms: a five-second wait for the host, plus Wine's start on a busy machine
 
 // Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
 // page starts it, inside a window of another Windows process. Wine does not
@@ -66,21 +66,24 @@ void TestWinePreview::drawsAsChildFillingHost()
 
     // The landscape at the host's size, at some moment since the start.
     QImage picture;
-    const bool drawn = QTest::qWaitFor([&] {
-        for (quint64 window : windowsOfSize(client)) {
-            picture = grabRedirectedWindow(window);
-            if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
-                return true;
-        }
-        return false;
-    }, kDrawnMs);
+    const bool drawn = QTest::qWaitFor(
+        [&] {
+            for (quint64 window : windowsOfSize(client)) {
+                picture = grabRedirectedWindow(window);
+                if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
+                    return true;
+            }
+            return false;
+        },
+        kDrawnMs);
     const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
     const QString saved = PreviewPicture::save(picture, name);
     QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
     const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
     QVERIFY2(match.difference.withinTolerance(),
              qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")
-                            .arg(match.time).arg(match.difference.describe(), saved)));
+                            .arg(match.time)
+                            .arg(match.difference.describe(), saved)));
 
     QVERIFY(host.destroyWindow());
     QCOMPARE(host.waitForPreviewExit(kEndsAfterHostMs), 0);

@@ -34,8 +34,9 @@ void TestWineSaverMoves::quitsOnTwelfthMoveEvent()
     QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
 
     for (int move = 1; move <= kToleratedMoves; ++move) {
-        QVERIFY2(run.movePointerTo(moveTarget(move)),
-                 qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2").arg(move).arg(kToleratedMoves)));
+        QVERIFY2(
+            run.movePointerTo(moveTarget(move)),
+            qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2").arg(move).arg(kToleratedMoves)));
     }
     int move = kToleratedMoves + 1;
     while (run.movePointerTo(moveTarget(move))) {

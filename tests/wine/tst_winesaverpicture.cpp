@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTest>
 
-
 // What Corvale.scr /s draws under Wine through Windows' OpenGL is the
 // terrain itself, as the reference computes it.
 class TestWineSaverPicture : public QObject
@@ -31,7 +30,8 @@ void TestWineSaverPicture::drawsTheTerrain()
     QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")}),
              "the saver stopped painting");
 
-    const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
     picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver.png")));
     if (!match.difference.withinTolerance()) {
@@ -39,7 +39,8 @@ void TestWineSaverPicture::drawsTheTerrain()
             .save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver-expected.png")));
     }
     QVERIFY2(match.difference.withinTolerance(),
-             qPrintable(QStringLiteral("closest reference at time %1: %2").arg(match.time).arg(match.difference.describe())));
+             qPrintable(
+                 QStringLiteral("closest reference at time %1: %2").arg(match.time).arg(match.difference.describe())));
 
     QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
     QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));

@@ -12,9 +12,9 @@
 #include <QScreen>
 #include <QTest>
 
-constexpr int kWaitMs = 120000;      // ms: Wine's start and the first llvmpipe frames on a busy machine
-constexpr int kAnimatingFrames = 3;  // frames that prove the live view runs
-constexpr int kMaxTabs = 10;         // more than the dialog has stops to visit
+constexpr int kWaitMs = 120000;     // ms: Wine's start and the first llvmpipe frames on a busy machine
+constexpr int kAnimatingFrames = 3; // frames that prove the live view runs
+constexpr int kMaxTabs = 10;        // more than the dialog has stops to visit
 
 // The settings dialog of Corvale.scr under Wine: started as Windows starts
 // it, animating, with the About box on the keyboard path, closed by its keys.
@@ -47,7 +47,8 @@ static bool isAnimating(const QString &window)
 static void saveScreenshot(const QString &window, const QString &name)
 {
     const QRect area = windowGeometry(window);
-    QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .save(QDir::current().absoluteFilePath(name + QStringLiteral(".png")));
 }
 
@@ -55,15 +56,17 @@ QString TestWineSettings::waitForWindowTitled(const CorvaleProcess &program, con
                                               const QStringList &except)
 {
     QString found;
-    const bool seen = QTest::qWaitFor([&] {
-        for (const QString &window : visibleWindowsOf(program.pid())) {
-            if (!except.contains(window) && titleOf(window) == title) {
-                found = window;
-                return true;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            for (const QString &window : visibleWindowsOf(program.pid())) {
+                if (!except.contains(window) && titleOf(window) == title) {
+                    found = window;
+                    return true;
+                }
             }
-        }
-        return false;
-    }, kWaitMs);
+            return false;
+        },
+        kWaitMs);
     return seen ? found : QString();
 }
 

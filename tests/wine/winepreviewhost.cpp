@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-constexpr int kAnswerMs = 60000;     // ms: Wine answers in a moment, unless the machine is busy
+constexpr int kAnswerMs = 60000;        // ms: Wine answers in a moment, unless the machine is busy
 constexpr int kPreviewShowsMs = 120000; // ms: Wine and the first llvmpipe frames on a busy machine
 constexpr int kPollMs = 250;            // ms between questions about the preview
 
@@ -21,9 +21,10 @@ QString windowsPathOf(const QString &path)
 WinePreviewHost::WinePreviewHost(QSize clientSize, const QString &program)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(wineRunner(), {windowsHelper(QStringLiteral("corvale-previewhost.exe")),
-                                   program.isEmpty() ? QStringLiteral("-") : windowsPathOf(program),
-                                   QString::number(clientSize.width()), QString::number(clientSize.height())});
+    m_process.start(wineRunner(),
+                    {windowsHelper(QStringLiteral("corvale-previewhost.exe")),
+                     program.isEmpty() ? QStringLiteral("-") : windowsPathOf(program),
+                     QString::number(clientSize.width()), QString::number(clientSize.height())});
     m_process.waitForStarted(kAnswerMs);
 }
 
@@ -51,18 +52,20 @@ void WinePreviewHost::readLines()
 QString WinePreviewHost::waitForLine(const QStringList &prefixes, int timeoutMs)
 {
     QString found;
-    const bool seen = QTest::qWaitFor([&] {
-        readLines();
-        for (int i = 0; i < m_lines.size(); ++i) {
-            for (const QString &prefix : prefixes) {
-                if (m_lines.at(i).startsWith(prefix)) {
-                    found = m_lines.takeAt(i);
-                    return true;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            readLines();
+            for (int i = 0; i < m_lines.size(); ++i) {
+                for (const QString &prefix : prefixes) {
+                    if (m_lines.at(i).startsWith(prefix)) {
+                        found = m_lines.takeAt(i);
+                        return true;
+                    }
                 }
             }
-        }
-        return false;
-    }, timeoutMs);
+            return false;
+        },
+        timeoutMs);
     return seen ? found : QString();
 }
 
@@ -81,9 +84,9 @@ WinePreviewHost::Child WinePreviewHost::query()
     m_process.write("query\n");
     const QString line = waitForLine({QStringLiteral("child "), QStringLiteral("none")}, kAnswerMs);
     child.line = line;
-    const QRegularExpression pattern(QStringLiteral(
-        "^child (\\d+) parent (\\d+) ancestor (\\d+) child-style (\\d) visible (\\d) rect (-?\\d+) (-?\\d+) (\\d+) (\\d+) "
-        "host (\\d+) (\\d+) screen (-?\\d+) (-?\\d+)$"));
+    const QRegularExpression pattern(QStringLiteral("^child (\\d+) parent (\\d+) ancestor (\\d+) child-style (\\d) "
+                                                    "visible (\\d) rect (-?\\d+) (-?\\d+) (\\d+) (\\d+) "
+                                                    "host (\\d+) (\\d+) screen (-?\\d+) (-?\\d+)$"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return child;

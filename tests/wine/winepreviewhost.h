@@ -26,13 +26,13 @@ public:
     {
         bool found = false;
         quint64 window = 0;
-        quint64 parent = 0;   // GetParent
-        quint64 ancestor = 0; // GetAncestor(GA_PARENT)
+        quint64 parent = 0;      // GetParent
+        quint64 ancestor = 0;    // GetAncestor(GA_PARENT)
         bool childStyle = false; // WS_CHILD
         bool visible = false;
-        QRect rect;            // in the host's client coordinates
+        QRect rect; // in the host's client coordinates
         QSize hostClient;
-        QPoint hostOrigin;     // the client area's top-left on the screen
+        QPoint hostOrigin; // the client area's top-left on the screen
         QString line;
     };
     // Asks the host about the preview's window, as Windows tells it.
