@@ -26,23 +26,16 @@ fi
 bin="$build/bin"
 pairs="${PAIRS:-20}"
 pacing_pairs="${PACING_PAIRS:-3}"
+source "$root/tests/support/xservers.sh"
 in_xvfb() { CORVALE_TEST_SCREEN="$1" "$root/tests/support/run-in-xvfb.sh" "${@:2}"; }
 
-# Two screens side by side need a nested Xephyr: plain Xvfb stacks its
-# Xinerama screens at 0,0, where the toolkit sees one.
-two_screens() {
-  in_xvfb 640x240x24 bash -c '
-    set -euo pipefail
-    dir=$(mktemp -d)
-    mkfifo "$dir/display"
-    Xephyr -displayfd 3 -origin 0,0 -screen 320x240 -origin 320,0 -screen 320x240 \
-      +xinerama -extension RANDR -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xephyr.log" &
-    xephyr=$!
-    trap "kill $xephyr 2>/dev/null; wait $xephyr 2>/dev/null; rm -rf $dir" EXIT
-    read -r -t 60 number <"$dir/display"
-    DISPLAY=":$number" "$@"
-  ' _ "$@"
-}
+# Two screens side by side, in a nested Xephyr on a private Xvfb.
+two_screens() (
+  trap stop_x_servers EXIT
+  start_xvfb 640x240x24
+  start_xephyr 320x240+0+0 320x240+320+0
+  "$@"
+)
 
 command -v glxinfo >/dev/null || { echo "bench/run.sh: glxinfo is missing (Debian's mesa-utils); scripts/setup.sh installs it" >&2; exit 1; }
 renderer=$(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //' || true)

@@ -23,27 +23,23 @@ fi
 program="$CORVALE_BUILD/bin/Corvale.scr"
 [ -x "$program" ] || { echo "no program at $program" >&2; exit 1; }
 
-dir=$(mktemp -d)
-xvfb=""
+source tests/support/xservers.sh
+log=$(mktemp)
 saver=""
 cleanup() {
-  [ -n "$saver" ] && kill "$saver" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$dir"
+  if [ -n "$saver" ]; then
+    kill "$saver" 2>/dev/null || true
+    wait "$saver" 2>/dev/null || true
+  fi
+  stop_x_servers
+  rm -f "$log"
 }
 trap cleanup EXIT
 
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb=$!
-read -r -t 60 number <"$dir/display" || { cat "$dir/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
-mkdir -m 700 "$dir/runtime"
-export XDG_RUNTIME_DIR="$dir/runtime"
+start_xvfb "$screen"
 
 echo "Soaking $program /s on a ${screen} screen for ${duration} s"
-"$program" /s >"$dir/saver.log" 2>&1 &
+"$program" /s >"$log" 2>&1 &
 saver=$!
 
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$saver/status"; }
@@ -55,7 +51,7 @@ for ((elapsed = interval; elapsed <= duration; elapsed += interval)); do
   sleep "$interval"
   if ! kill -0 "$saver" 2>/dev/null; then
     echo "the saver ended after about ${elapsed} s:" >&2
-    cat "$dir/saver.log" >&2
+    cat "$log" >&2
     exit 1
   fi
   kib=$(rss)
@@ -73,7 +69,7 @@ wait "$saver" || code=$?
 saver=""
 if ((code != 0)); then
   echo "the saver ended with exit code $code after the key:" >&2
-  cat "$dir/saver.log" >&2
+  cat "$log" >&2
   exit 1
 fi
 

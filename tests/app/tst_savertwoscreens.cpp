@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cursorprobe.h"
-#include "saverrun.h"
-#include "xephyrdisplay.h"
+#include "privatexserver.h"
+#include "programrun.h"
 #include "xtools.h"
 
 #include <QScopedPointer>
@@ -23,9 +23,9 @@ private slots:
     void countsMovesPerWindow();
 
 private:
-    void startSaver(SaverRun &run);
+    void startSaver(ProgramRun &run);
 
-    QScopedPointer<XephyrDisplay> m_display;
+    QScopedPointer<PrivateXServer> m_display;
 };
 
 // Distinct points inside one screen, so that every move is a real one.
@@ -36,27 +36,27 @@ static QPoint moveTarget(int screen, int index)
 
 void TestSaverTwoScreens::initTestCase()
 {
-    m_display.reset(new XephyrDisplay(kScreens));
-    QString failure;
-    QVERIFY2(m_display->waitUntilReady(&failure), qPrintable(failure));
+    QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
     // The program, xdotool and the probes all work on the nested server.
-    qputenv("DISPLAY", m_display->name().toLatin1());
+    m_display.reset(new PrivateXServer(kScreens));
+    QVERIFY2(m_display->isReady(), qPrintable(m_display->failure()));
 }
 
-void TestSaverTwoScreens::startSaver(SaverRun &run)
+void TestSaverTwoScreens::startSaver(ProgramRun &run)
 {
     QString failure;
     QVERIFY2(run.waitForWindows(kScreens.size(), &failure), qPrintable(failure));
     QStringList geometries;
     for (const QString &window : run.windows())
-        geometries << describeRect(SaverRun::geometryOf(window));
+        geometries << describeRect(windowGeometry(window));
     for (const QRect &screen : kScreens) {
         QVERIFY2(geometries.contains(describeRect(screen)),
                  qPrintable(QStringLiteral("no window covers the screen %1; windows: %2")
                                 .arg(describeRect(screen), geometries.join(QStringLiteral(", ")))));
     }
-    QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
-    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
+    QVERIFY2(run.waitForKeyboard(&failure), qPrintable(failure));
+    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
+    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
 }
 
 void TestSaverTwoScreens::opensOneWindowPerScreen()
@@ -68,20 +68,20 @@ void TestSaverTwoScreens::opensOneWindowPerScreen()
     QVERIFY2(before.valid && !before.isBlank(),
              qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
 
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
+    QString failure;
     for (int screen = 0; screen < kScreens.size(); ++screen) {
-        QVERIFY(run.movePointerTo(moveTarget(screen, 0)));
+        QVERIFY2(run.movePointerTo(moveTarget(screen, 0), &failure), qPrintable(failure));
         const CursorImage over = waitForBlankCursor();
         QVERIFY2(
             over.isBlank(),
             qPrintable(QStringLiteral("pointer over the saver on screen %1: %2").arg(screen + 1).arg(over.describe())));
     }
-    QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
-    QString failure;
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 void TestSaverTwoScreens::countsMovesPerWindow_data()
@@ -99,27 +99,26 @@ void TestSaverTwoScreens::countsMovesPerWindow()
     QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
                 .exitCode
             == 0);
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
 
     // Twenty-two moves in all, but no window has seen a twelfth of its own.
+    QString failure;
     for (int screen = 0; screen < kScreens.size(); ++screen) {
         for (int move = 1; move <= kToleratedMoves; ++move) {
-            QVERIFY2(run.movePointerTo(moveTarget(screen, move)),
-                     qPrintable(QStringLiteral("the saver stopped after mouse move %1 over screen %2; "
-                                               "output: %3")
+            QVERIFY2(run.movePointerTo(moveTarget(screen, move), &failure),
+                     qPrintable(QStringLiteral("the saver stopped after mouse move %1 over screen %2: %3")
                                     .arg(move)
                                     .arg(screen + 1)
-                                    .arg(QString::fromLocal8Bit(run.output()))));
+                                    .arg(failure)));
         }
     }
-    QVERIFY2(!run.movePointerTo(moveTarget(lastScreen, kToleratedMoves + 1)),
+    QVERIFY2(!run.movePointerTo(moveTarget(lastScreen, kToleratedMoves + 1), &failure),
              qPrintable(
                  QStringLiteral("the saver kept painting after the twelfth move over screen %1").arg(lastScreen + 1)));
-    QString failure;
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestSaverTwoScreens)

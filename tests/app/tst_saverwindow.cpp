@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cursorprobe.h"
-#include "saverrun.h"
-#include "xresetguard.h"
+#include "programrun.h"
 #include "xtools.h"
 
 #include <QTest>
@@ -26,10 +25,8 @@ private slots:
     void hidesPointerOverWindow();
 
 private:
-    void startSaver(SaverRun &run);
-    void endWithKey(SaverRun &run);
-
-    XResetGuard m_resetGuard;
+    void startSaver(ProgramRun &run);
+    void endWithKey(ProgramRun &run);
 };
 
 static QRect screenGeometry()
@@ -48,28 +45,30 @@ static QPoint moveTarget(int index)
 
 void TestSaverWindow::initTestCase()
 {
-    QVERIFY2(m_resetGuard.isConnected(), "cannot connect to the test's X display");
+    QVERIFY2(!screenGeometry().isEmpty(), "cannot read the size of the test's X display");
+    QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
 }
 
-void TestSaverWindow::startSaver(SaverRun &run)
+void TestSaverWindow::startSaver(ProgramRun &run)
 {
     QString failure;
     QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
     const QRect screen = screenGeometry();
-    const QRect window = SaverRun::geometryOf(run.windows().first());
+    const QRect window = windowGeometry(run.windows().first());
     QVERIFY2(
         window == screen,
         qPrintable(
             QStringLiteral("window %1 does not cover the screen %2").arg(describeRect(window), describeRect(screen))));
-    QVERIFY2(run.waitForFocus(&failure), qPrintable(failure));
-    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
+    QVERIFY2(run.waitForKeyboard(&failure), qPrintable(failure));
+    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
+    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
 }
 
-void TestSaverWindow::endWithKey(SaverRun &run)
+void TestSaverWindow::endWithKey(ProgramRun &run)
 {
-    QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
     QString failure;
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 void TestSaverWindow::startsFromEveryModeArgument_data()
@@ -88,7 +87,7 @@ void TestSaverWindow::startsFromEveryModeArgument()
 {
     QFETCH(QStringList, arguments);
 
-    SaverRun run(arguments);
+    ProgramRun run(arguments);
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
@@ -115,13 +114,13 @@ void TestSaverWindow::quitsOnKeyOrButton()
 {
     QFETCH(QStringList, input);
 
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(run.send(input));
     QString failure;
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.send(input, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 void TestSaverWindow::quitsOnTwelfthMouseMove()
@@ -129,36 +128,37 @@ void TestSaverWindow::quitsOnTwelfthMouseMove()
     QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
                 .exitCode
             == 0);
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
 
+    QString failure;
     for (int move = 1; move <= kToleratedMoves; ++move) {
-        QVERIFY2(run.movePointerTo(moveTarget(move)),
-                 qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2; output: %3")
+        QVERIFY2(run.movePointerTo(moveTarget(move), &failure),
+                 qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2: %3")
                                 .arg(move)
                                 .arg(kToleratedMoves)
-                                .arg(QString::fromLocal8Bit(run.output()))));
+                                .arg(failure)));
     }
-    QVERIFY2(!run.movePointerTo(moveTarget(kToleratedMoves + 1)),
+    QVERIFY2(!run.movePointerTo(moveTarget(kToleratedMoves + 1), &failure),
              "the saver kept painting after the twelfth mouse move");
-    QString failure;
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 void TestSaverWindow::wheelAloneDoesNotQuit()
 {
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
         return;
 
     // 4 and 5 turn the wheel up and down, 6 and 7 tilt it sideways.
     const QStringList wheelButtons{"4", "5", "4", "5", "6", "7"};
+    QString failure;
     for (const QString &button : wheelButtons) {
-        QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("click"), button}),
-                 qPrintable(QStringLiteral("the saver stopped after wheel button %1").arg(button)));
+        QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("click"), button}, &failure),
+                 qPrintable(QStringLiteral("the saver stopped after wheel button %1: %2").arg(button, failure)));
     }
     endWithKey(run);
 }
@@ -169,7 +169,7 @@ void TestSaverWindow::hidesPointerOverWindow()
     QVERIFY2(before.valid && !before.isBlank(),
              qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
 
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     startSaver(run);
     if (QTest::currentTestFailed())
         return;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
+#include "programrun.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-constexpr int kBuildMs = 900000; // ms: configuring and building the program from nothing on a busy machine
 
 // The build stamp follows the day of the build that links the program, also
 // when nothing else changed since the last build: an incremental build on a
@@ -25,18 +24,16 @@ private:
 
 bool TestBuildStamp::run(const QStringList &arguments, const QString &sourceDateEpoch, QString *failure)
 {
-    QProcess cmake;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), sourceDateEpoch);
-    cmake.setProcessEnvironment(environment);
-    cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral("cmake"), arguments);
-    if (!cmake.waitForFinished(kBuildMs) || cmake.exitStatus() != QProcess::NormalExit || cmake.exitCode() != 0) {
-        *failure = QStringLiteral("cmake %1 failed:\n%2")
-                       .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(cmake.readAll().right(4000)));
-        return false;
-    }
-    return true;
+    RunOptions options;
+    options.environment.insert(QStringLiteral("SOURCE_DATE_EPOCH"), sourceDateEpoch);
+    ProgramRun cmake(QStringLiteral("cmake"), arguments, options);
+    if (cmake.expectExit(0, kBuildMs, failure))
+        return true;
+    // The compiler names what went wrong on standard output.
+    *failure = QStringLiteral("cmake %1: %2\n%3")
+                   .arg(arguments.join(QLatin1Char(' ')), *failure,
+                        QString::fromLocal8Bit(cmake.standardOutput().right(4000)));
+    return false;
 }
 
 // The stamp as the program may hold it: 8-bit or, in a string literal of the

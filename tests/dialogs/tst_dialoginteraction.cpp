@@ -2,6 +2,7 @@
 #include "dialogparts.h"
 #include "qtabout.h"
 #include "qtcorvale.h"
+#include "timebounds.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -15,9 +16,7 @@
 
 #include <algorithm>
 
-constexpr int kWaitMs = 30000;        // ms, generous bound on a busy machine
 constexpr int kFramesBehindAbout = 3; // view frames that prove it still animates
-constexpr int kPollMs = 50;           // ms between looks at the modal About box
 constexpr int kMaxTabs = 10;          // more than a dialog has stops to visit
 
 // Stands in for the web browser: records the addresses it is asked to open.
@@ -76,9 +75,9 @@ void TestDialogInteraction::linksOpenInTheBrowser()
 
     dialog->show();
     // No window manager here gives the focus away; the dialog takes it.
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.data(), kWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data(), kInProcessMs));
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog.data(), kWaitMs));
+    QVERIFY(QTest::qWaitForWindowActive(dialog.data(), kInProcessMs));
     if (keyboard) {
         // Tab through the dialog until the label's link holds the focus.
         auto linkFocused = [label] { return QApplication::focusWidget() == label && !label->selectedText().isEmpty(); };
@@ -107,7 +106,7 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
     int frames = 0;
     connect(view, &QOpenGLWidget::frameSwapped, this, [&frames] { ++frames; });
     settings->show();
-    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(frames > 0, kInProcessMs);
 
     for (int click = 1; click <= 2; ++click) {
         // The click runs the About box in a nested loop and returns when it
@@ -136,7 +135,7 @@ void TestDialogInteraction::aboutRunsModalWhileLiveViewAnimates()
                 open.start();
             }
             framesBehind = frames - framesAtOpen;
-            if (framesBehind >= kFramesBehindAbout || open.hasExpired(kWaitMs))
+            if (framesBehind >= kFramesBehindAbout || open.hasExpired(kInProcessMs))
                 qobject_cast<QPushButton *>(dialogPart(shown, "ok button"))->click();
         });
         watch.start();

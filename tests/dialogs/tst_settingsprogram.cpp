@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
 #include "dialogparts.h"
-#include "programwindows.h"
+#include "programrun.h"
 #include "xtools.h"
 
 #include <QApplication>
 #include <QScopedPointer>
 #include <QTest>
-
-constexpr int kWaitMs = 60000; // ms, generous bound for a busy machine
 
 // The toolkit names the application after argv[0]; the dialogs built here
 // must match the real program's, whose file is Corvale.scr.
@@ -29,14 +26,7 @@ private:
     // dialog built in this process, on the same display with the same style
     // and fonts, lays it out at the same place.
     QPoint buttonOnScreen(const QString &kind, const QString &button, const QString &window);
-    QString waitForSettingsWindow(const CorvaleProcess &program);
 };
-
-QString TestSettingsProgram::waitForSettingsWindow(const CorvaleProcess &program)
-{
-    const QStringList windows = waitForVisibleWindows(program.pid(), 1, kWaitMs);
-    return windows.size() == 1 ? windows.first() : QString();
-}
 
 QPoint TestSettingsProgram::buttonOnScreen(const QString &kind, const QString &button, const QString &window)
 {
@@ -65,9 +55,10 @@ void TestSettingsProgram::endsWithExitCodeZero_data()
 void TestSettingsProgram::endsWithExitCodeZero()
 {
     QFETCH(QString, how);
-    CorvaleProcess program({});
-    const QString settings = waitForSettingsWindow(program);
-    QVERIFY2(!settings.isEmpty(), program.output().constData());
+    ProgramRun program({});
+    QString failure;
+    QVERIFY2(program.waitForWindows(1, &failure), qPrintable(failure));
+    const QString settings = program.windows().first();
 
     if (how == QLatin1String("ok")) {
         const QPoint ok = buttonOnScreen("settings", "ok button", settings);
@@ -77,9 +68,7 @@ void TestSettingsProgram::endsWithExitCodeZero()
         QVERIFY(pressKey(settings, how == QLatin1String("escape") ? "Escape" : "Return"));
     }
 
-    QVERIFY2(program.waitForExit(kWaitMs), "the program still runs");
-    QVERIFY2(!program.crashed(), program.output().constData());
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 void TestSettingsProgram::aboutBoxClosesAlone_data()
@@ -92,16 +81,19 @@ void TestSettingsProgram::aboutBoxClosesAlone_data()
 void TestSettingsProgram::aboutBoxClosesAlone()
 {
     QFETCH(QString, how);
-    CorvaleProcess program({});
-    const QString settings = waitForSettingsWindow(program);
-    QVERIFY2(!settings.isEmpty(), program.output().constData());
+    ProgramRun program({});
+    QString failure;
+    QVERIFY2(program.waitForWindows(1, &failure), qPrintable(failure));
+    const QString settings = program.windows().first();
     const QPoint aboutButton = buttonOnScreen("settings", "about button", settings);
     QVERIFY(!aboutButton.isNull());
 
     QString previous;
     for (int round = 1; round <= 2; ++round) {
         QVERIFY(clickAt(aboutButton));
-        QStringList windows = waitForVisibleWindows(program.pid(), 2, kWaitMs);
+        QVERIFY2(program.waitForWindows(2, &failure),
+                 qPrintable(QStringLiteral("round %1: no About box; %2").arg(round).arg(failure)));
+        QStringList windows = program.windows();
         windows.removeAll(settings);
         QVERIFY2(windows.size() == 1, qPrintable(QStringLiteral("round %1: no About box").arg(round)));
         const QString about = windows.first();
@@ -115,16 +107,15 @@ void TestSettingsProgram::aboutBoxClosesAlone()
         } else {
             QVERIFY(pressKey(about, "Escape"));
         }
-        QVERIFY2(waitForWindowGone(program.pid(), about, kWaitMs), "the About box stayed open");
+        QVERIFY2(program.waitForWindowGone(about, kEndAfterInputMs, &failure),
+                 qPrintable(QStringLiteral("the About box stayed open: ") + failure));
         QVERIFY2(visibleWindowsOf(program.pid()).contains(settings), "the settings dialog went with the About box");
         previous = about;
     }
 
     // Still the running program: its dialog still answers and ends it.
     QVERIFY(pressKey(settings, "Escape"));
-    QVERIFY2(program.waitForExit(kWaitMs), "the program still runs");
-    QVERIFY2(!program.crashed(), program.output().constData());
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "hardeningmemory.h"
 #include "qtcorvale.h"
+#include "residentmemory.h"
+#include "timebounds.h"
 
 #include <QElapsedTimer>
 #include <QOpenGLContext>
@@ -15,7 +16,6 @@ constexpr int kRecreations = 200;        // moves between the two windows
 constexpr int kWarmUp = 20;              // moves before memory is first measured
 constexpr int kPictureEvery = 50;        // moves between looks at the picture
 constexpr qint64 kGrowthBoundKiB = 4096; // KiB, allocator noise after warm-up
-constexpr int kContextTimeoutMs = 30000; // ms, one new context and shader build on a busy machine
 constexpr int kMinimumColours = 8;       // sky, haze and rock give many more
 
 // A view moved from one top-level window into another gets a new OpenGL
@@ -61,7 +61,7 @@ void TestContextRecreation::manyMovesBetweenWindowsLeaveOneProgramAndNoGrowth()
     view.resize(kViewSize);
     QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);
     view.show();
-    QTRY_VERIFY_WITH_TIMEOUT(view.context() && frames.count() > 0, kContextTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view.context() && frames.count() > 0, kInProcessMs);
 
     qint64 warmResidentKiB = 0;
     QElapsedTimer clock;
@@ -73,7 +73,7 @@ void TestContextRecreation::manyMovesBetweenWindowsLeaveOneProgramAndNoGrowth()
         view.show();
         QTRY_VERIFY2_WITH_TIMEOUT(
             view.context() && view.context() != before && frames.count() > 0,
-            qPrintable(QStringLiteral("move %1 gave the view no new context and frame").arg(move)), kContextTimeoutMs);
+            qPrintable(QStringLiteral("move %1 gave the view no new context and frame").arg(move)), kInProcessMs);
 
         const int programs = view.findChildren<QOpenGLShaderProgram *>().size();
         QVERIFY2(

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
-#include "xtools.h"
+#include "programrun.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <signal.h>
+#include <csignal>
 
 // Hostile command lines against the real program: each run must end in its
 // documented way, within a bound, without a crash.
@@ -26,11 +25,8 @@ namespace {
 constexpr int kExitMissingHandle = 2;
 constexpr int kExitNoHost = 3;
 constexpr qlonglong kLargestWindowId = 0x1fffffff; // X resource ids have 29 bits
-// ms: ends without waiting for anything. Typically well under a second;
-// a sanitized build starting on a busy 2-core machine takes a few.
-constexpr int kQuickMs = 15000;
-constexpr int kWaitingMs = 30000;          // ms: the host wait gives up after about 5 s
-constexpr int kWindowMs = 60000;           // ms: a window shows on a busy machine
+constexpr int kQuickMs = kHostileQuickMs;
+constexpr int kWaitingMs = kHostWaitGivesUpMs;
 constexpr int kRandomLists = 300;          // random lists, one program run and one data row each
 constexpr quint32 kDefaultSeed = 20261216; // the same lists every run unless CORVALE_SEED gives another
 // Linux refuses a single argument longer than 32 pages (MAX_ARG_STRLEN).
@@ -41,51 +37,19 @@ enum class Ending {
     RunsWindow, // shows a window and runs until SIGTERM, then exits 0
 };
 
-struct Run
+// Checks that the run ends the documented way; sets failure if it does not.
+bool expectDocumentedEnd(ProgramRun &run, Ending ending, int code, int boundMs, QString *failure)
 {
-    bool ok = false;
-    QString failure;
-};
-
-// Starts the program and checks that it ends the documented way.
-Run runAndEnd(const QString &program, const QStringList &arguments, Ending ending, int code, int boundMs)
-{
-    Run run;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(kQuickMs)) {
-        run.failure = "did not start";
-        return run;
-    }
-
     if (ending == Ending::RunsWindow) {
-        if (waitForVisibleWindows(process.processId(), 1, kWindowMs).isEmpty()) {
-            process.kill();
-            process.waitForFinished(kQuickMs);
-            run.failure = "showed no window";
-            return run;
+        if (!run.waitForWindows(1, failure))
+            return false;
+        if (!run.sendSignal(SIGTERM)) {
+            *failure = QStringLiteral("cannot send SIGTERM; ") + run.describe();
+            return false;
         }
-        ::kill(pid_t(process.processId()), SIGTERM);
+        code = 0;
     }
-
-    if (!process.waitForFinished(boundMs)) {
-        process.kill();
-        process.waitForFinished(kQuickMs);
-        run.failure = QString("still running after %1 ms").arg(boundMs);
-        return run;
-    }
-    const int expected = ending == Ending::RunsWindow ? 0 : code;
-    if (process.exitStatus() != QProcess::NormalExit) {
-        run.failure = "crashed: " + QString::fromLocal8Bit(process.readAll().right(2000));
-        return run;
-    }
-    if (process.exitCode() != expected) {
-        run.failure = QString("exit code %1, expected %2").arg(process.exitCode()).arg(expected);
-        return run;
-    }
-    run.ok = true;
-    return run;
+    return run.expectExit(code, boundMs, failure);
 }
 
 QString describe(const QStringList &arguments)
@@ -143,20 +107,22 @@ void TestHostileCommandLines::endsAsDocumented()
     QFETCH(int, code);
     QFETCH(int, boundMs);
 
-    const Run run = runAndEnd(corvaleExecutable(), arguments, ending, code, boundMs);
-    QVERIFY2(run.ok, qPrintable(run.failure));
+    ProgramRun run(arguments);
+    QString failure;
+    QVERIFY2(expectDocumentedEnd(run, ending, code, boundMs, &failure), qPrintable(failure));
 }
 
 void TestHostileCommandLines::bytesThatAreNotUtf8()
 {
     // QProcess would encode the arguments as UTF-8; the shell passes raw bytes.
     const QString shell = QStringLiteral("/bin/sh");
-    const Run handle = runAndEnd(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()},
-                                 Ending::ExitsWith, kExitNoHost, kQuickMs);
-    QVERIFY2(handle.ok, qPrintable("handle of invalid UTF-8: " + handle.failure));
-    const Run mode = runAndEnd(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()},
-                               Ending::RunsWindow, 0, kQuickMs);
-    QVERIFY2(mode.ok, qPrintable("mode of invalid UTF-8: " + mode.failure));
+    QString failure;
+    ProgramRun handle(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()});
+    QVERIFY2(expectDocumentedEnd(handle, Ending::ExitsWith, kExitNoHost, kQuickMs, &failure),
+             qPrintable("handle of invalid UTF-8: " + failure));
+    ProgramRun mode(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()});
+    QVERIFY2(expectDocumentedEnd(mode, Ending::RunsWindow, 0, kQuickMs, &failure),
+             qPrintable("mode of invalid UTF-8: " + failure));
 }
 
 void TestHostileCommandLines::randomArgumentLists_data()
@@ -242,11 +208,12 @@ void TestHostileCommandLines::randomArgumentLists()
     QFETCH(int, code);
     QFETCH(quint32, seed);
 
-    const Run run = runAndEnd(corvaleExecutable(), arguments, ending, code, kQuickMs);
-    QVERIFY2(run.ok,
+    ProgramRun run(arguments);
+    QString failure;
+    QVERIFY2(expectDocumentedEnd(run, ending, code, kQuickMs, &failure),
              qPrintable(QString("seed %1, %2 (%3): %4")
                             .arg(seed)
-                            .arg(QString::fromLatin1(QTest::currentDataTag()), describe(arguments), run.failure)));
+                            .arg(QString::fromLatin1(QTest::currentDataTag()), describe(arguments), failure)));
 }
 
 QTEST_GUILESS_MAIN(TestHostileCommandLines)

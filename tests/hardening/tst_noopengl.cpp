@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
-#include "hardeningenvironment.h"
-#include "hardeningxvfb.h"
+#include "privatexserver.h"
+#include "programrun.h"
+#include "scopedenvironment.h"
 #include "xtools.h"
 
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <X11/Xlib.h>
 
-constexpr int kWindowTimeoutMs = 60000; // ms, start-up on a busy machine
-constexpr int kExitTimeoutMs = 30000; // ms, from the input to the end: generous, so only a hang fails on a busy machine
-constexpr int kPollMs = 100;          // ms, between looks at the X server
-const QSize kHostSize(64, 48);        // pixels, the stand-in host's preview area
+const QSize kHostSize(64, 48); // pixels, the stand-in host's preview area
 
 // What Qt prints when a QOpenGLWidget gets no context: proof that a row
 // really took OpenGL away.
@@ -53,7 +48,7 @@ public:
         // system whose driver offers no EGL.
         if (withoutEgl)
             m_environment.set("__EGL_VENDOR_LIBRARY_DIRS", QFile::encodeName(m_emptyFolder.path()));
-        m_server.reset(new HardeningXvfb(screen, serverArguments));
+        m_server.reset(new PrivateXServer(screen, serverArguments));
     }
 
     bool isReady() const { return m_server->isReady() && m_emptyFolder.isValid(); }
@@ -62,41 +57,20 @@ public:
 
 private:
     QTemporaryDir m_emptyFolder;
-    HardeningEnvironment m_environment;
-    QScopedPointer<HardeningXvfb> m_server;
+    ScopedEnvironment m_environment;
+    QScopedPointer<PrivateXServer> m_server;
 };
-
-static QString describeEnd(CorvaleProcess &program)
-{
-    if (program.isRunning())
-        return QStringLiteral("still running");
-    if (program.crashed())
-        return QStringLiteral("crashed: %1").arg(program.process().errorString());
-    return QStringLiteral("exit code %1").arg(program.exitCode());
-}
 
 // The program ended by itself with code 0, and its output shows whether it
 // had OpenGL as the row expects.
-static void verifyCleanEnd(CorvaleProcess &program)
+static void verifyCleanEnd(ProgramRun &program)
 {
     QFETCH(bool, glAvailable);
-    const bool ended = program.waitForExit(kExitTimeoutMs);
-    const QString output = QString::fromLocal8Bit(program.output());
-    QVERIFY2(ended && !program.crashed() && program.exitCode() == 0,
-             qPrintable(QStringLiteral("expected exit code 0, got %1; output: %2").arg(describeEnd(program), output)));
+    QString failure;
+    QVERIFY2(program.expectExit(0, kCleanEndMs, &failure), qPrintable(failure));
+    const QString output = QString::fromLocal8Bit(program.standardOutput() + program.errorOutput());
     QVERIFY2(output.contains(QLatin1String(kNoContext)) != glAvailable,
              qPrintable(QStringLiteral("the run %1 OpenGL; output: %2").arg(glAvailable ? "lacked" : "had", output)));
-}
-
-static bool waitForFocusOn(const QString &window)
-{
-    QDeadlineTimer deadline(kWindowTimeoutMs);
-    while (!deadline.hasExpired()) {
-        if (xdotool({QStringLiteral("getwindowfocus")}).output == window.toLatin1())
-            return true;
-        QThread::msleep(kPollMs);
-    }
-    return false;
 }
 
 void TestNoOpenGl::addServers(bool withEightBitScreen)
@@ -124,16 +98,11 @@ void TestNoOpenGl::saverEndsOnInput()
     DeniedOpenGl denied;
     QVERIFY2(denied.isReady(), qPrintable(denied.failure()));
 
-    CorvaleProcess saver({QStringLiteral("/s")});
-    const QStringList windows = waitForVisibleWindows(saver.pid(), 1, kWindowTimeoutMs);
-    QVERIFY2(windows.size() == 1,
-             qPrintable(QStringLiteral("expected one saver window, found %1; %2; output: %3")
-                            .arg(windows.size())
-                            .arg(describeEnd(saver), QString::fromLocal8Bit(saver.output()))));
-    QVERIFY2(waitForFocusOn(windows.first()),
-             qPrintable(QStringLiteral("the saver window never took the keyboard focus; %1; output: %2")
-                            .arg(describeEnd(saver), QString::fromLocal8Bit(saver.output()))));
-    QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("a")}).exitCode, 0);
+    ProgramRun saver({QStringLiteral("/s")});
+    QString failure;
+    QVERIFY2(saver.waitForWindows(1, &failure), qPrintable(failure));
+    QVERIFY2(saver.waitForKeyboard(&failure), qPrintable(failure));
+    QVERIFY2(saver.send({QStringLiteral("key"), QStringLiteral("a")}, &failure), qPrintable(failure));
     verifyCleanEnd(saver);
 }
 
@@ -149,18 +118,13 @@ void TestNoOpenGl::dialogOpensAndClosesWithEscape()
     DeniedOpenGl denied;
     QVERIFY2(denied.isReady(), qPrintable(denied.failure()));
 
-    CorvaleProcess dialog({});
-    const QStringList windows = waitForVisibleWindows(dialog.pid(), 1, kWindowTimeoutMs);
-    QVERIFY2(windows.size() == 1,
-             qPrintable(QStringLiteral("expected the settings dialog, found %1 window(s); %2; output: %3")
-                            .arg(windows.size())
-                            .arg(describeEnd(dialog), QString::fromLocal8Bit(dialog.output()))));
+    ProgramRun dialog({});
+    QString failure;
+    QVERIFY2(dialog.waitForWindows(1, &failure), qPrintable(failure));
     // No window manager gives the dialog the focus: the test does.
-    xdotool({"windowfocus", "--sync", windows.first()});
-    QVERIFY2(waitForFocusOn(windows.first()),
-             qPrintable(QStringLiteral("the dialog never took the keyboard focus; %1; output: %2")
-                            .arg(describeEnd(dialog), QString::fromLocal8Bit(dialog.output()))));
-    QCOMPARE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}).exitCode, 0);
+    QVERIFY2(dialog.send({"windowfocus", "--sync", dialog.windows().first()}, &failure), qPrintable(failure));
+    QVERIFY2(dialog.waitForKeyboard(&failure), qPrintable(failure));
+    QVERIFY2(dialog.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
     verifyCleanEnd(dialog);
 }
 
@@ -180,12 +144,9 @@ void TestNoOpenGl::previewEndsWithItsHost()
     XMapWindow(display, host);
     XSync(display, False);
 
-    CorvaleProcess preview({QStringLiteral("/p"), QString::number(host)});
-    const QStringList windows = waitForVisibleWindows(preview.pid(), 1, kWindowTimeoutMs);
-    QVERIFY2(windows.size() == 1,
-             qPrintable(QStringLiteral("expected the preview inside its host, found %1 window(s); %2; output: %3")
-                            .arg(windows.size())
-                            .arg(describeEnd(preview), QString::fromLocal8Bit(preview.output()))));
+    ProgramRun preview({QStringLiteral("/p"), QString::number(host)});
+    QString failure;
+    QVERIFY2(preview.waitForWindows(1, &failure), qPrintable(failure));
 
     XDestroyWindow(display, host);
     XSync(display, False);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "hosthelper.h"
 
-constexpr int kHelperTimeoutMs = 30000; // ms, for the helper to start or answer on a busy machine
+#include <csignal>
 
 HostHelper::HostHelper(const QRect &geometry, Start start)
     : m_geometry(geometry)
@@ -10,31 +10,16 @@ HostHelper::HostHelper(const QRect &geometry, Start start)
                           QString::number(geometry.width()), QString::number(geometry.height())};
     if (start == CreateLater)
         arguments << QStringLiteral("later");
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(CORVALE_HOST_HELPER), arguments);
-    if (m_process.waitForStarted(kHelperTimeoutMs))
-        m_window = readLine().toUInt();
+    m_run.reset(new ProgramRun(QStringLiteral(CORVALE_HOST_HELPER), arguments));
+    m_window = m_run->takeLine({}, kHelperMs).toUInt();
 }
 
-HostHelper::~HostHelper()
-{
-    if (m_process.state() != QProcess::NotRunning)
-        kill();
-}
-
-QByteArray HostHelper::readLine()
-{
-    while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(kHelperTimeoutMs))
-            return {};
-    }
-    return m_process.readLine().trimmed();
-}
+HostHelper::~HostHelper() = default;
 
 bool HostHelper::command(const QByteArray &line)
 {
-    m_process.write(line + '\n');
-    return readLine() == "ok";
+    m_run->write(line + '\n');
+    return m_run->takeLine({}, kHelperMs) == "ok";
 }
 
 bool HostHelper::create()
@@ -54,12 +39,11 @@ bool HostHelper::destroy()
 
 bool HostHelper::kill()
 {
-    m_process.kill();
-    return m_process.waitForFinished(kHelperTimeoutMs);
+    return m_run->sendSignal(SIGKILL) && m_run->waitForEnd(kHelperMs);
 }
 
 bool HostHelper::close()
 {
-    m_process.closeWriteChannel();
-    return m_process.waitForFinished(kHelperTimeoutMs);
+    m_run->closeInput();
+    return m_run->waitForEnd(kHelperMs);
 }

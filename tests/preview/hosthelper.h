@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "programrun.h"
+
 #include <QColor>
-#include <QProcess>
 #include <QRect>
+#include <QScopedPointer>
 
 // A stand-in screensaver host in a process of its own: one plain X window,
 // filled with a colour the preview never paints. Ends with the object.
@@ -32,11 +34,13 @@ public:
     // Ends the helper by closing its input; false when it does not end.
     bool close();
 
+    // How the helper stands, with its last words.
+    QString describe() { return m_run->describe(); }
+
 private:
     bool command(const QByteArray &line);
-    QByteArray readLine();
 
-    QProcess m_process;
+    QScopedPointer<ProgramRun> m_run;
     QRect m_geometry;
     quint32 m_window = 0;
 };

@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "previewpicture.h"
 
+#include "waitfor.h"
 #include "xwindowprobe.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QRegularExpression>
-#include <QThread>
 
-constexpr int kSkyBlueOverRed = 30;      // the sky is a clear blue, not a grey
-constexpr int kSkyBlueMinimum = 100;     // nor a dark one
-constexpr int kDistinctColours = 60;     // channel spread of a picture that is not one flat fill
-constexpr int kPictureTimeoutMs = 60000; // ms, first frames under llvmpipe on a busy machine
-constexpr int kPollMs = 50;              // ms, between looks at the screen
+constexpr int kSkyBlueOverRed = 30;  // the sky is a clear blue, not a grey
+constexpr int kSkyBlueMinimum = 100; // nor a dark one
+constexpr int kDistinctColours = 60; // channel spread of a picture that is not one flat fill
 
 QString PreviewPicture::fault(const QImage &picture, std::optional<QRgb> hostColour)
 {
@@ -55,16 +52,16 @@ QString PreviewPicture::fault(const QImage &picture, std::optional<QRgb> hostCol
 bool PreviewPicture::waitFor(XWindowProbe &x, const QRect &area, std::optional<QRgb> hostColour, const QString &name,
                              QString *failure)
 {
-    QDeadlineTimer deadline(kPictureTimeoutMs);
     QImage picture;
     QString problem;
-    while (!deadline.hasExpired()) {
-        picture = x.grab(area);
-        problem = fault(picture, hostColour);
-        if (problem.isEmpty())
-            return true;
-        QThread::msleep(kPollMs);
-    }
+    if (::waitFor(
+            [&] {
+                picture = x.grab(area);
+                problem = fault(picture, hostColour);
+                return problem.isEmpty();
+            },
+            kPictureMs))
+        return true;
     *failure = QStringLiteral("%1 (picture saved to %2)").arg(problem, save(picture, name));
     return false;
 }

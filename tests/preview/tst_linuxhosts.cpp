@@ -1,29 +1,23 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
-#include "previewrun.h"
 #include "hosthelper.h"
 #include "hostprocesses.h"
 #include "previewpicture.h"
+#include "programrun.h"
+#include "waitfor.h"
 #include "xtools.h"
 #include "xwindowprobe.h"
 
-#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
+#include <csignal>
 #include <unistd.h>
 
 constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
-constexpr int kStartTimeoutMs = 60000; // ms, for the daemon and the program on a busy machine
-constexpr int kPollMs = 20;            // ms, between looks at the program
-// ms from -deactivate to the program's end: the daemon and its helper act
-// first (unblank, then signal), and on a busy machine they wait for a core.
-constexpr int kDeactivatedEndMs = 10000;
 const QRect kHostGeometry(20, 20, 120, 90);
 
 // The shipped integration files, used as they stand by the Linux
@@ -51,24 +45,16 @@ static QByteArray shippedFile(const char *path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The daemon ends with the test, whatever happens in between.
-struct Daemon
+// The daemon ends with the test, whatever happens in between: asked first,
+// then killed with its run.
+struct DaemonExit
 {
-    QProcess process;
-    QString logFile;
+    ProgramRun &daemon;
 
-    QString log()
-    {
-        QFile file(logFile);
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
-    }
-
-    ~Daemon()
+    ~DaemonExit()
     {
         runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-exit")});
-        if (!process.waitForFinished(10000))
-            process.kill();
-        process.waitForFinished(10000);
+        daemon.waitForEnd(kStopMs);
     }
 };
 
@@ -119,41 +105,45 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    RunOptions options;
+    options.environment.clear();
+    options.environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    options.environment.insert(QStringLiteral("HOME"), home.path());
+    options.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     const QString programFolder = installedProgramFolder(home.path());
-    environment.insert(QStringLiteral("PATH"), programFolder + QStringLiteral(":/usr/bin:/bin"));
-    Daemon daemon;
-    daemon.process.setProcessEnvironment(environment);
-    daemon.process.setProcessChannelMode(QProcess::MergedChannels);
-    daemon.logFile = m_folder.filePath(QStringLiteral("xscreensaver.log"));
-    daemon.process.setStandardOutputFile(daemon.logFile);
+    options.environment.insert(QStringLiteral("PATH"), programFolder + QStringLiteral(":/usr/bin:/bin"));
+    QScopedPointer<ProgramRun> daemon;
     if (::geteuid() == 0) {
         giveTo(home.path(), kUnprivileged);
         const QString user = QString::number(kUnprivileged);
-        daemon.process.start(QStringLiteral("setpriv"),
-                             {"--reuid=" + user, "--regid=" + user, "--clear-groups", xscreensaver, "-verbose"});
+        daemon.reset(new ProgramRun(QStringLiteral("setpriv"),
+                                    {"--reuid=" + user, "--regid=" + user, "--clear-groups", xscreensaver, "-verbose"},
+                                    options));
     } else {
-        daemon.process.start(xscreensaver, {"-verbose"});
+        daemon.reset(new ProgramRun(xscreensaver, {"-verbose"}, options));
     }
-    QVERIFY2(daemon.process.waitForStarted(kStartTimeoutMs), qPrintable(daemon.process.errorString()));
+    DaemonExit daemonExit{*daemon};
 
-    QDeadlineTimer deadline(kStartTimeoutMs);
-    while (runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-time")}).exitCode != 0) {
-        QVERIFY2(!deadline.hasExpired() && daemon.process.state() == QProcess::Running,
-                 qPrintable(QStringLiteral("the XScreenSaver daemon did not come up: ") + daemon.log()));
-        QThread::msleep(kPollMs);
-    }
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const bool up = waitFor(
+        [&] {
+            return runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-time")}).exitCode == 0
+                || !daemon->isRunning();
+        },
+        kWindowMs, kToolPollMs);
+    QVERIFY2(up && daemon->isRunning(),
+             qPrintable(QStringLiteral("the XScreenSaver daemon did not come up: ") + daemon->describe()));
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-activate")}).exitCode, 0);
 
     QList<qint64> programs;
-    while ((programs = processesOnThisDisplay(programFolder + QStringLiteral("/Corvale.scr"))).isEmpty()) {
-        QVERIFY2(!deadline.hasExpired(),
-                 qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon.log()));
-        QThread::msleep(kPollMs);
-    }
+    QVERIFY2(waitFor(
+                 [&] {
+                     programs = processesOnThisDisplay(programFolder + QStringLiteral("/Corvale.scr"));
+                     return !programs.isEmpty();
+                 },
+                 int(qMax<qint64>(0, kWindowMs - sinceStart.elapsed()))),
+             qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon->describe()));
     QCOMPARE(programs.size(), 1);
     const qint64 program = programs.first();
     const QStringList arguments = argumentsOf(program);
@@ -162,11 +152,10 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
 
     // Inside the window XScreenSaver made for it, and filling the screen with the landscape.
     const xcb_window_t saverWindow = arguments.at(2).toUInt();
-    while (m_x.viewableChildOf(saverWindow, program) == XCB_NONE) {
-        QVERIFY2(!deadline.hasExpired() && !hasEnded(program),
-                 qPrintable(QStringLiteral("no window of the program inside XScreenSaver's: ") + daemon.log()));
-        QThread::msleep(kPollMs);
-    }
+    waitFor([&] { return m_x.viewableChildOf(saverWindow, program) != XCB_NONE || hasEnded(program); },
+            int(qMax<qint64>(0, kWindowMs - sinceStart.elapsed())));
+    QVERIFY2(m_x.viewableChildOf(saverWindow, program) != XCB_NONE,
+             qPrintable(QStringLiteral("no window of the program inside XScreenSaver's: ") + daemon->describe()));
     QString failure;
     QVERIFY2(
         PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"), &failure),
@@ -175,8 +164,7 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
     sinceDeactivation.start();
-    while (!hasEnded(program) && sinceDeactivation.elapsed() < 3 * kDeactivatedEndMs)
-        QThread::msleep(kPollMs);
+    waitFor([&] { return hasEnded(program); }, kDeactivatedEndMs + kOvertimeMs);
     const qint64 tookMs = sinceDeactivation.elapsed();
     qInfo("program gone %lld ms after deactivation", tookMs);
     QVERIFY2(hasEnded(program) && tookMs <= kDeactivatedEndMs,
@@ -189,32 +177,25 @@ void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
     QVERIFY2(host.window() != 0, "the host helper did not start");
 
     // xsecurelock names its window in hexadecimal.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x%1").arg(host.window(), 0, 16));
-    environment.insert(QStringLiteral("PATH"),
-                       installedProgramFolder(m_folder.path()) + QLatin1Char(':') + environment.value("PATH"));
-    QProcess saver;
-    saver.setProcessEnvironment(environment);
-    saver.setProcessChannelMode(QProcess::MergedChannels);
-    saver.start(QStringLiteral(CORVALE_SOURCE_DIR "/packaging/linux/xsecurelock/saver_corvale"), QStringList());
-    QVERIFY2(saver.waitForStarted(kStartTimeoutMs), qPrintable(saver.errorString()));
+    RunOptions options;
+    options.environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x%1").arg(host.window(), 0, 16));
+    options.environment.insert(QStringLiteral("PATH"),
+                               installedProgramFolder(m_folder.path()) + QLatin1Char(':')
+                                   + options.environment.value("PATH"));
+    ProgramRun saver(QStringLiteral(CORVALE_SOURCE_DIR "/packaging/linux/xsecurelock/saver_corvale"), {}, options);
 
     // The script hands its process over to the program.
-    QDeadlineTimer deadline(kStartTimeoutMs);
-    while (m_x.viewableChildOf(host.window(), saver.processId()) == XCB_NONE) {
-        QVERIFY2(!deadline.hasExpired() && saver.state() == QProcess::Running,
-                 qPrintable(QStringLiteral("no window of the program in the host: ") + saver.readAll()));
-        QThread::msleep(kPollMs);
-    }
+    waitFor([&] { return m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE || !saver.isRunning(); },
+            kWindowMs);
+    QVERIFY2(m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE,
+             qPrintable(QStringLiteral("no window of the program in the host: ") + saver.describe()));
     QString failure;
     QVERIFY2(
         PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"), &failure),
         qPrintable(failure));
 
-    saver.terminate();
-    QVERIFY2(saver.waitForFinished(kStartTimeoutMs), "the program did not end on SIGTERM");
-    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(saver.exitCode(), 0);
+    QVERIFY2(saver.sendSignal(SIGTERM), qPrintable(saver.describe()));
+    QVERIFY2(saver.expectExit(0, kWindowMs, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestLinuxHosts)

@@ -2,18 +2,12 @@
 #include "exitcodes.h"
 #include "hosthelper.h"
 #include "previewpicture.h"
-#include "previewrun.h"
+#include "previewwatch.h"
+#include "waitfor.h"
 #include "xwindowprobe.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
-#include <QThread>
 
-constexpr int kAtOnceMs = 4000;                    // ms, start-up and end without any wait for a host
-constexpr int kGiveUpWithinMs = 30000;             // ms, the bounded wait for a host, with room for a busy machine
-constexpr int kWaitsAtLeastMs = 2000;              // ms, a slow host still gets a few seconds
-constexpr int kWindowTimeoutMs = 60000;            // ms, for the program to make its window on a busy machine
-constexpr int kPollMs = 50;                        // ms, between looks at the X server
 constexpr qint64 kWindowIdRange = qint64(1) << 29; // X window ids have 29 bits
 const QRect kHostGeometry(10, 10, 80, 60);
 
@@ -34,7 +28,7 @@ private slots:
     void staleHandleOfOwnWindowIsNoHost();
 
 private:
-    void expectNothingShown(PreviewRun &run);
+    void expectNothingShown(ProgramRun &run);
 
     XWindowProbe m_x;
 };
@@ -45,7 +39,7 @@ void TestPreviewHandles::initTestCase()
     QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
 }
 
-void TestPreviewHandles::expectNothingShown(PreviewRun &run)
+void TestPreviewHandles::expectNothingShown(ProgramRun &run)
 {
     const QList<xcb_window_t> mapped = m_x.takeTopLevelMaps();
     QVERIFY2(
@@ -77,9 +71,9 @@ void TestPreviewHandles::endsAtOnceWithoutUsableHandle()
     QFETCH(int, exitCode);
 
     m_x.takeTopLevelMaps();
-    PreviewRun run(arguments);
+    ProgramRun run(arguments);
     QString failure;
-    QVERIFY2(run.waitForExit(exitCode, kAtOnceMs, &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, exitCode, kNoHostAtOnceMs, &failure), qPrintable(failure));
     expectNothingShown(run);
 }
 
@@ -101,9 +95,9 @@ void TestPreviewHandles::neverNarrowsIntoExistingWindow()
     HostHelper host(kHostGeometry);
     QVERIFY2(host.window() != 0, "the host helper did not start");
     m_x.takeTopLevelMaps();
-    PreviewRun run(QString::number(qint64(host.window()) + offset));
+    ProgramRun run({QStringLiteral("/p"), QString::number(qint64(host.window()) + offset)});
     QString failure;
-    QVERIFY2(run.waitForExit(kExitNoHost, kAtOnceMs, &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, kExitNoHost, kNoHostAtOnceMs, &failure), qPrintable(failure));
     QVERIFY2(m_x.children(host.window()).isEmpty(), "the program embedded into the host all the same");
     expectNothingShown(run);
 }
@@ -114,11 +108,11 @@ void TestPreviewHandles::givesUpWaitingForAbsentHost()
     HostHelper host(kHostGeometry, HostHelper::CreateLater);
     QVERIFY2(host.window() != 0, "the host helper did not start");
     m_x.takeTopLevelMaps();
-    PreviewRun run(host.handle());
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    QVERIFY2(run.waitForExit(kExitNoHost, kGiveUpWithinMs, &failure), qPrintable(failure));
-    QVERIFY2(run.exitWaitMs() >= kWaitsAtLeastMs,
-             qPrintable(QStringLiteral("gave up after %1 ms without waiting for the host").arg(run.exitWaitMs())));
+    QVERIFY2(expectCleanExit(run, kExitNoHost, kHostWaitGivesUpMs, &failure), qPrintable(failure));
+    QVERIFY2(run.endWaitMs() >= kHostWaitLeastMs,
+             qPrintable(QStringLiteral("gave up after %1 ms without waiting for the host").arg(run.endWaitMs())));
     expectNothingShown(run);
 }
 
@@ -134,17 +128,18 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
     quint32 previewOffset = 0;
     {
         HostHelper host(kHostGeometry);
-        PreviewRun run(host.handle());
+        ProgramRun run({QStringLiteral("/p"), host.handle()});
         QString failure;
-        QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
-        previewOffset = run.preview() & ~clientBits;
+        const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+        QVERIFY2(preview != XCB_NONE, qPrintable(failure));
+        previewOffset = preview & ~clientBits;
         // Drawing first: Mesa's software loader may crash when the window goes
         // during the very first frame (a known fault of Mesa, not tested here).
         QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground,
                                          QStringLiteral("stale-handle-first-preview"), &failure),
                  qPrintable(failure));
         QVERIFY(host.destroy());
-        QVERIFY2(run.waitForExit(0, kPromptEndMs, &failure), qPrintable(failure));
+        QVERIFY2(expectCleanExit(run, 0, kPromptEndMs, &failure), qPrintable(failure));
     }
 
     // A host that reserved its window id and went away; its client's range is free again.
@@ -157,17 +152,15 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
     }
 
     m_x.takeTopLevelMaps();
-    PreviewRun run(QString::number(staleHandle));
-    QDeadlineTimer deadline(kWindowTimeoutMs);
-    while (!m_x.exists(staleHandle) && run.process().isRunning() && !deadline.hasExpired())
-        QThread::msleep(kPollMs);
-    QVERIFY2(m_x.pidOf(staleHandle) == run.process().pid(),
+    ProgramRun run({QStringLiteral("/p"), QString::number(staleHandle)});
+    waitFor([&] { return m_x.exists(staleHandle) || !run.isRunning(); }, kWindowMs);
+    QVERIFY2(m_x.pidOf(staleHandle) == run.pid(),
              qPrintable(QStringLiteral("the X server did not give the stale handle %1 to the program's window; %2")
                             .arg(staleHandle)
                             .arg(run.describe())));
 
     QString failure;
-    QVERIFY2(run.waitForExit(kExitNoHost, kGiveUpWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, kExitNoHost, kHostWaitGivesUpMs, &failure), qPrintable(failure));
     expectNothingShown(run);
 }
 

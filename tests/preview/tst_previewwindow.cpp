@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "framewatch.h"
 #include "hosthelper.h"
 #include "previewpicture.h"
-#include "previewrun.h"
+#include "previewwatch.h"
 #include "xtools.h"
 #include "xwindowprobe.h"
 
@@ -10,9 +9,7 @@
 
 #include <cmath>
 
-constexpr int kRepeatedRuns = 10;      // the end must come every time, not just mostly
-constexpr int kFramesAfterInput = 3;   // the first may have begun before the input
-constexpr int kFrameTimeoutMs = 30000; // ms, for those frames
+constexpr int kRepeatedRuns = 10; // the end must come every time, not just mostly
 const QRect kHostGeometry(30, 40, 200, 150);
 
 // The preview embedded into a host window of another process, on a small
@@ -33,15 +30,9 @@ private slots:
 
 private:
     bool waitForPicture(HostHelper &host, const QString &name, QString *failure);
-    bool sendAndWaitForFrames(PreviewRun &run, FrameWatch &frames, const QStringList &input, QString *failure);
 
     XWindowProbe m_x;
 };
-
-static QString describe(const QRect &rect)
-{
-    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-}
 
 void TestPreviewWindow::initTestCase()
 {
@@ -52,26 +43,6 @@ void TestPreviewWindow::initTestCase()
 bool TestPreviewWindow::waitForPicture(HostHelper &host, const QString &name, QString *failure)
 {
     return PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, name, failure);
-}
-
-bool TestPreviewWindow::sendAndWaitForFrames(PreviewRun &run, FrameWatch &frames, const QStringList &input,
-                                             QString *failure)
-{
-    frames.restart();
-    if (xdotool(input).exitCode != 0) {
-        *failure = QStringLiteral("xdotool %1 failed").arg(input.join(QLatin1Char(' ')));
-        return false;
-    }
-    // Frames painted after the input prove the program has handled it.
-    const int shown = frames.waitForFrames(kFramesAfterInput, kFrameTimeoutMs);
-    if (shown < kFramesAfterInput || !run.process().isRunning()) {
-        *failure = QStringLiteral("after xdotool %1: %2 frames; %3")
-                       .arg(input.join(QLatin1Char(' ')))
-                       .arg(shown)
-                       .arg(run.describe());
-        return false;
-    }
-    return true;
 }
 
 void TestPreviewWindow::fillsHostFromItsOrigin_data()
@@ -94,14 +65,15 @@ void TestPreviewWindow::fillsHostFromItsOrigin()
     QVERIFY2(host.window() != 0, "the host helper did not start");
 
     // Device pixels on the X server, device-independent ones in the toolkit.
+    RunOptions options;
     if (!scale.isEmpty())
-        qputenv("QT_SCALE_FACTOR", scale.toLatin1());
-    PreviewRun run(host.handle());
-    qunsetenv("QT_SCALE_FACTOR");
+        options.environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    ProgramRun run(corvaleExecutable(), {QStringLiteral("/p"), host.handle()}, options);
 
     QString failure;
-    QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
-    const QRect placed = m_x.geometry(run.preview());
+    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    QVERIFY2(preview != XCB_NONE, qPrintable(failure));
+    const QRect placed = m_x.geometry(preview);
     // Sizes in device-independent pixels round up to whole ones: the preview
     // may reach past the host's last pixel by less than one of them, where
     // the host clips it.
@@ -111,13 +83,13 @@ void TestPreviewWindow::fillsHostFromItsOrigin()
         && placed.height() < hostSize.height() + slack;
     QVERIFY2(fills,
              qPrintable(QStringLiteral("preview at %1 inside a %2x%3 host")
-                            .arg(describe(placed))
+                            .arg(describeRect(placed))
                             .arg(hostSize.width())
                             .arg(hostSize.height())));
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
 
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::endsWhenHostGoes_data()
@@ -138,68 +110,68 @@ void TestPreviewWindow::endsWhenHostGoes()
     // Small, so that many runs stay cheap.
     HostHelper host(QRect(0, 0, 64, 48));
     QVERIFY2(host.window() != 0, "the host helper did not start");
-    PreviewRun run(host.handle());
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
+    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    QVERIFY2(preview != XCB_NONE, qPrintable(failure));
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
     QVERIFY(killProcess ? host.kill() : host.destroy());
-    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
-    qInfo("started up in %lld ms, ended %lld ms after the host went (bound %d ms)", run.startUpMs(), run.exitWaitMs(),
-          run.promptEndMs());
+    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
+    qInfo("started up in %lld ms, ended %lld ms after the host went (bound %d ms)", run.startUpMs(), run.endWaitMs(),
+          endAfterHostMs(run.startUpMs()));
 }
 
 void TestPreviewWindow::ignoresKeysAndClicks()
 {
     HostHelper host(kHostGeometry);
-    PreviewRun run(host.handle());
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
+    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    QVERIFY2(preview != XCB_NONE, qPrintable(failure));
     QVERIFY2(waitForPicture(host, QStringLiteral("input"), &failure), qPrintable(failure));
 
-    FrameWatch frames(run.preview());
-    QVERIFY2(frames.isValid(), "cannot watch the preview for frames (no DAMAGE extension?)");
-    const QString preview = QString::number(run.preview());
+    QVERIFY2(run.watchFrames(preview, &failure), qPrintable(failure));
     const QPoint centre = kHostGeometry.center();
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}).exitCode == 0);
-    QVERIFY(xdotool({"windowfocus", "--sync", preview}).exitCode == 0);
+    QVERIFY2(run.send({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}, &failure),
+             qPrintable(failure));
+    QVERIFY2(run.send({"windowfocus", "--sync", QString::number(preview)}, &failure), qPrintable(failure));
 
     const QList<QStringList> inputs = {
         {"key", "Escape"}, {"key", "a"},   {"key", "Shift_L"}, {"key", "space"},
         {"click", "1"},    {"click", "3"}, {"click", "2"},
     };
+    // Frames painted after each input prove the program has handled it.
     for (const QStringList &input : inputs)
-        QVERIFY2(sendAndWaitForFrames(run, frames, input, &failure), qPrintable(failure));
+        QVERIFY2(run.sendAndWaitForFrames(input, &failure), qPrintable(failure));
 
-    QCOMPARE(m_x.children(host.window()), QList<xcb_window_t>{run.preview()});
+    QCOMPARE(m_x.children(host.window()), QList<xcb_window_t>{preview});
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
 {
     HostHelper host(kHostGeometry);
-    PreviewRun run(host.handle());
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
+    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    QVERIFY2(preview != XCB_NONE, qPrintable(failure));
     QVERIFY2(waitForPicture(host, QStringLiteral("resize"), &failure), qPrintable(failure));
-    const QRect first = m_x.geometry(run.preview());
+    const QRect first = m_x.geometry(preview);
 
-    FrameWatch frames(run.preview());
-    QVERIFY2(frames.isValid(), "cannot watch the preview for frames (no DAMAGE extension?)");
+    QVERIFY2(run.watchFrames(preview, &failure), qPrintable(failure));
     for (const QSize size : {QSize(260, 190), QSize(120, 90)}) {
-        QVERIFY(host.resize(size));
-        frames.restart();
-        QVERIFY2(frames.waitForFrames(kFramesAfterInput, kFrameTimeoutMs) >= kFramesAfterInput,
-                 qPrintable(run.describe()));
-        const QRect now = m_x.geometry(run.preview());
+        QVERIFY2(host.resize(size), qPrintable(host.describe()));
+        QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
+        const QRect now = m_x.geometry(preview);
         QVERIFY2(now == first,
                  qPrintable(QStringLiteral("host resized to %1x%2: preview went from %3 to %4")
                                 .arg(size.width())
                                 .arg(size.height())
-                                .arg(describe(first), describe(now))));
+                                .arg(describeRect(first), describeRect(now))));
     }
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::embedsIntoHostThatAppearsLater()
@@ -207,22 +179,23 @@ void TestPreviewWindow::embedsIntoHostThatAppearsLater()
     HostHelper host(kHostGeometry, HostHelper::CreateLater);
     QVERIFY2(host.window() != 0, "the host helper did not start");
     m_x.takeTopLevelMaps();
-    PreviewRun run(host.handle());
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
 
     QString failure;
-    QVERIFY2(run.waitForWindowMade(m_x, &failure), qPrintable(failure));
+    QVERIFY2(waitForWindowMade(run, m_x, &failure), qPrintable(failure));
     QVERIFY2(m_x.takeTopLevelMaps().isEmpty(), "the preview showed itself before its host existed");
 
     QVERIFY(host.create());
-    QVERIFY2(run.waitForEmbedding(m_x, host.window(), &failure), qPrintable(failure));
-    const QRect placed = m_x.geometry(run.preview());
+    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    QVERIFY2(preview != XCB_NONE, qPrintable(failure));
+    const QRect placed = m_x.geometry(preview);
     QCOMPARE(placed, QRect(QPoint(0, 0), kHostGeometry.size()));
     QVERIFY2(waitForPicture(host, QStringLiteral("later"), &failure), qPrintable(failure));
     for (xcb_window_t mapped : m_x.takeTopLevelMaps())
-        QVERIFY2(m_x.pidOf(mapped) != run.process().pid(), "the preview showed a window of its own");
+        QVERIFY2(m_x.pidOf(mapped) != run.pid(), "the preview showed a window of its own");
 
     QVERIFY(host.destroy());
-    QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewWindow)

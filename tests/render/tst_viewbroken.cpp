@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "probeview.h"
+#include "timebounds.h"
 
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
@@ -10,9 +11,7 @@
 
 constexpr QSize kViewSize(97, 61);
 constexpr QRgb kOpaqueWhite = 0xffffffff;
-constexpr int kFramesWanted = 10;     // frames that must reach the window
-constexpr int kInitTimeoutMs = 30000; // ms, generous for a busy machine
-constexpr int kFramesTimeoutMs = 30000;
+constexpr int kFramesWanted = 10; // frames that must reach the window
 
 static QtMessageHandler s_testHandler = nullptr;
 static int s_notLinkedWarnings = 0;
@@ -72,7 +71,7 @@ void TestViewBroken::failedFragmentLeavesAWhiteViewThatKeepsRepaintingQuietly()
     view.resize(kViewSize);
     QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);
     view.show();
-    QTRY_VERIFY_WITH_TIMEOUT(view.initialisations() > 0, kInitTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view.initialisations() > 0, kInProcessMs);
 
     // The vertex stage compiled and is attached; the program is neither
     // linked nor in use, so the fixed-function pipeline draws.
@@ -96,7 +95,7 @@ void TestViewBroken::failedFragmentLeavesAWhiteViewThatKeepsRepaintingQuietly()
     QTRY_VERIFY2_WITH_TIMEOUT(
         frames.count() >= framesBefore + kFramesWanted,
         qPrintable(QStringLiteral("only %1 frames reached the window").arg(frames.count() - framesBefore)),
-        kFramesTimeoutMs);
+        kInProcessMs);
     const QString later = whiteMismatch(view.grabFrame(), "later");
     QVERIFY2(later.isEmpty(), qPrintable(later));
     QVERIFY2(s_notLinkedWarnings == warningsBefore,

@@ -2,6 +2,7 @@
 #include "animationclock.h"
 #include "probeframe.h"
 #include "probeview.h"
+#include "timebounds.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,10 +17,9 @@
 #endif
 constexpr qreal kScale = CORVALE_VIEW_SCALE;
 
-constexpr float kFixedTime = 8.0f;    // half of the probe's blue range
-constexpr int kFixedBlue = 128;       // 8 / 16 of 255, rounded
-constexpr qint64 kClockRunMs = 2000;  // ms the clock runs before it is read
-constexpr int kInitTimeoutMs = 30000; // ms, generous for a busy machine
+constexpr float kFixedTime = 8.0f;   // half of the probe's blue range
+constexpr int kFixedBlue = 128;      // 8 / 16 of 255, rounded
+constexpr qint64 kClockRunMs = 2000; // ms the clock runs before it is read
 constexpr QSize kOddSize(97, 61);
 
 class TestViewRender : public QObject
@@ -40,7 +40,7 @@ bool TestViewRender::showAndWait(QWidget &window, ProbeView &view)
 {
     const int before = view.initialisations();
     window.show();
-    return QTest::qWaitFor([&] { return view.initialisations() > before; }, kInitTimeoutMs);
+    return QTest::qWaitFor([&] { return view.initialisations() > before; }, kInProcessMs);
 }
 
 void TestViewRender::framesCoverTheViewInFramebufferPixels_data()

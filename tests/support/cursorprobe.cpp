@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cursorprobe.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include "waitfor.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
-
-constexpr int kCursorTimeoutMs = 30000; // ms, for a new window's pointer to take effect
-constexpr int kPollMs = 100;            // ms, between looks at the pointer
 
 QString CursorImage::describe() const
 {
@@ -44,11 +40,12 @@ CursorImage currentCursorImage()
 
 CursorImage waitForBlankCursor()
 {
-    QDeadlineTimer deadline(kCursorTimeoutMs);
-    CursorImage image = currentCursorImage();
-    while (!image.isBlank() && !deadline.hasExpired()) {
-        QThread::msleep(kPollMs);
-        image = currentCursorImage();
-    }
+    CursorImage image;
+    waitFor(
+        [&] {
+            image = currentCursorImage();
+            return image.isBlank();
+        },
+        kPointerMs);
     return image;
 }

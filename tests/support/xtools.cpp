@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "xtools.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <X11/Xlib.h>
 
@@ -14,7 +12,7 @@ ToolResult runTool(const QString &program, const QStringList &arguments, int tim
     ToolResult result;
     if (!process.waitForStarted(timeoutMs) || !process.waitForFinished(timeoutMs)) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(kStopMs);
         return result;
     }
     result.output = process.readAllStandardOutput().trimmed();
@@ -37,17 +35,45 @@ QStringList visibleWindowsOf(qint64 pid)
     return QString::fromLatin1(found.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QStringList waitForVisibleWindows(qint64 pid, int count, int timeoutMs)
+QRect windowGeometry(const QString &window)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QStringList windows;
-    while (!deadline.hasExpired()) {
-        windows = visibleWindowsOf(pid);
-        if (windows.size() >= count)
-            return windows;
-        QThread::msleep(100);
+    const ToolResult result = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    if (result.exitCode != 0)
+        return QRect();
+    QRect geometry;
+    for (const QByteArray &line : result.output.split('\n')) {
+        const QList<QByteArray> pair = line.trimmed().split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair.at(1).toInt();
+        if (pair.at(0) == "X")
+            geometry.moveLeft(value);
+        else if (pair.at(0) == "Y")
+            geometry.moveTop(value);
+        else if (pair.at(0) == "WIDTH")
+            geometry.setWidth(value);
+        else if (pair.at(0) == "HEIGHT")
+            geometry.setHeight(value);
     }
-    return windows;
+    return geometry;
+}
+
+QString describeRect(const QRect &rect)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+bool clickAt(const QPoint &position)
+{
+    const QStringList move{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(position.x()),
+                           QString::number(position.y())};
+    return xdotool(move).exitCode == 0 && xdotool({QStringLiteral("click"), QStringLiteral("1")}).exitCode == 0;
+}
+
+bool pressKey(const QString &window, const QString &key)
+{
+    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).exitCode == 0
+        && xdotool({QStringLiteral("key"), key}).exitCode == 0;
 }
 
 QString keyboardTarget()

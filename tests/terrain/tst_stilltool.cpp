@@ -1,55 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The real corvale-still binary: the PNG it writes, and how it refuses bad input.
+#include "programrun.h"
 #include "terrainframe.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-constexpr int kExitFailed = 1;        // could not render or write
-constexpr int kExitBadUsage = 2;      // wrong command line
-constexpr int kRunTimeoutMs = 120000; // a busy machine compiles the shader slowly
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray output;
-    QByteArray errorOutput;
-};
-
-// Runs the tool in `workDir`, optionally at a forced device-pixel ratio.
-// CORVALE_STILL names the tool; CORVALE_STILL_BROKEN the same tool built
-// with a fragment shader that does not compile.
-Run runStill(const QString &workDir, const QStringList &arguments, const QString &scaleFactor = QString(),
-             const char *tool = "CORVALE_STILL")
-{
-    QProcess process;
-    process.setWorkingDirectory(workDir);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!scaleFactor.isEmpty())
-        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable(tool), arguments);
-    Run run;
-    if (!process.waitForFinished(kRunTimeoutMs) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        run.errorOutput = "did not finish normally: " + process.readAllStandardError();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.output = process.readAllStandardOutput();
-    run.errorOutput = process.readAllStandardError();
-    return run;
-}
-
-} // namespace
+constexpr int kExitFailed = 1;   // could not render or write
+constexpr int kExitBadUsage = 2; // wrong command line
 
 class TestStillTool : public QObject
 {
@@ -67,12 +28,28 @@ private slots:
     void helpListsTheOptions();
 
 private:
+    // The tool in the test's folder, optionally at a forced device-pixel ratio.
+    RunOptions inFolder(const QString &scaleFactor = QString()) const;
+
+    // CORVALE_STILL names the tool; CORVALE_STILL_BROKEN the same tool built
+    // with a fragment shader that does not compile.
+    QString m_tool = qEnvironmentVariable("CORVALE_STILL");
+    QString m_brokenTool = qEnvironmentVariable("CORVALE_STILL_BROKEN");
     QTemporaryDir m_dir;
 };
 
+RunOptions TestStillTool::inFolder(const QString &scaleFactor) const
+{
+    RunOptions options;
+    options.workingDirectory = m_dir.path();
+    if (!scaleFactor.isEmpty())
+        options.environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
+    return options;
+}
+
 void TestStillTool::initTestCase()
 {
-    const QFileInfo tool(qEnvironmentVariable("CORVALE_STILL"));
+    const QFileInfo tool(m_tool);
     QVERIFY2(tool.isAbsolute() && tool.isExecutable(),
              "CORVALE_STILL must name the tool under test by its absolute path");
     QVERIFY(m_dir.isValid());
@@ -96,11 +73,12 @@ void TestStillTool::writesFrameMatchingReference()
     QFETCH(float, time);
     QFETCH(QString, scaleFactor);
     const QString output = m_dir.filePath(QStringLiteral("%1-%2.png").arg(QTest::currentDataTag()).arg(double(time)));
-    const Run run = runStill(m_dir.path(),
-                             {QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-                              QStringLiteral("--time"), QString::number(double(time)), output},
-                             scaleFactor);
-    QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
+    ProgramRun run(m_tool,
+                   {QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                    QStringLiteral("--time"), QString::number(double(time)), output},
+                   inFolder(scaleFactor));
+    QString failure;
+    QVERIFY2(run.expectExit(0, kStillToolMs, &failure), qPrintable(failure));
 
     const QImage actual(output, "PNG");
     QVERIFY2(!actual.isNull(), "no PNG written");
@@ -139,9 +117,10 @@ void TestStillTool::refusesBadCommandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
-    const Run run = runStill(m_dir.path(), arguments);
-    QCOMPARE(run.exitCode, kExitBadUsage);
-    QVERIFY2(run.errorOutput.contains(message.toUtf8()), run.errorOutput.constData());
+    ProgramRun run(m_tool, arguments, inFolder());
+    QString failure;
+    QVERIFY2(run.expectExit(kExitBadUsage, kStillToolMs, &failure), qPrintable(failure));
+    QVERIFY2(run.errorOutput().contains(message.toUtf8()), run.errorOutput().constData());
     QVERIFY2(!QFile::exists(m_dir.filePath(QStringLiteral("out.png"))), "wrote a file anyway");
 }
 
@@ -152,10 +131,12 @@ void TestStillTool::takesDaysOfRunningToTheFrame()
     QStringList frames;
     for (const char *time : {"302400", "302400.0125"}) {
         const QString output = m_dir.filePath(QStringLiteral("week-%1.png").arg(QLatin1String(time)));
-        const Run run = runStill(m_dir.path(),
-                                 {QStringLiteral("--size"), QStringLiteral("160x90"), QStringLiteral("--time"),
-                                  QLatin1String(time), output});
-        QVERIFY2(run.exitCode == 0, run.errorOutput.constData());
+        ProgramRun run(
+            m_tool,
+            {QStringLiteral("--size"), QStringLiteral("160x90"), QStringLiteral("--time"), QLatin1String(time), output},
+            inFolder());
+        QString failure;
+        QVERIFY2(run.expectExit(0, kStillToolMs, &failure), qPrintable(failure));
         frames.append(output);
     }
     const QImage week(frames[0], "PNG");
@@ -168,26 +149,29 @@ void TestStillTool::takesDaysOfRunningToTheFrame()
 void TestStillTool::reportsUnwritableOutput()
 {
     const QString output = m_dir.filePath(QStringLiteral("missing-folder/frame.png"));
-    const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("16x9"), output});
-    QCOMPARE(run.exitCode, kExitFailed);
-    QVERIFY2(run.errorOutput.contains("cannot write"), run.errorOutput.constData());
+    ProgramRun run(m_tool, {QStringLiteral("--size"), QStringLiteral("16x9"), output}, inFolder());
+    QString failure;
+    QVERIFY2(run.expectExit(kExitFailed, kStillToolMs, &failure), qPrintable(failure));
+    QVERIFY2(run.errorOutput().contains("cannot write"), run.errorOutput().constData());
 }
 
 void TestStillTool::refusesBrokenShader()
 {
     const QString output = m_dir.filePath(QStringLiteral("broken.png"));
-    const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("16x9"), output}, QString(),
-                             "CORVALE_STILL_BROKEN");
-    QCOMPARE(run.exitCode, kExitFailed);
-    QVERIFY2(run.errorOutput.contains("shader did not build"), run.errorOutput.constData());
+    ProgramRun run(m_brokenTool, {QStringLiteral("--size"), QStringLiteral("16x9"), output}, inFolder());
+    QString failure;
+    QVERIFY2(run.expectExit(kExitFailed, kStillToolMs, &failure), qPrintable(failure));
+    QVERIFY2(run.errorOutput().contains("shader did not build"), run.errorOutput().constData());
     QVERIFY2(!QFile::exists(output), "a plain white frame was written for a shader that did not build");
 }
 
 void TestStillTool::helpListsTheOptions()
 {
-    const Run run = runStill(m_dir.path(), {QStringLiteral("--help")});
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.output.contains("--size <WxH>") && run.output.contains("--time <t>"), run.output.constData());
+    ProgramRun run(m_tool, {QStringLiteral("--help")}, inFolder());
+    QString failure;
+    QVERIFY2(run.expectExit(0, kStillToolMs, &failure), qPrintable(failure));
+    const QByteArray help = run.standardOutput();
+    QVERIFY2(help.contains("--size <WxH>") && help.contains("--time <t>"), help.constData());
 }
 
 QTEST_GUILESS_MAIN(TestStillTool)

@@ -8,8 +8,6 @@
 #include <QTest>
 #include <QtEndian>
 
-constexpr int kWineToolMs = 120000; // ms: Wine's first start in a prefix takes a while on a busy machine
-
 // Corvale.scr as Windows sees the file: its icon and version block read
 // through the Windows API under Wine, its subsystem, and a deploy folder
 // that holds every library it needs.
@@ -35,7 +33,7 @@ void TestWineFile::initTestCase()
 {
     m_program = QDir(windowsDeployDir()).filePath(QStringLiteral("Corvale.scr"));
     QVERIFY2(QFile::exists(m_program), qPrintable(m_program + " does not exist"));
-    const ToolResult read = runTool(wineRunner(), {windowsHelper("corvale-fileinfo.exe"), m_program}, kWineToolMs);
+    const ToolResult read = runTool(wineRunner(), {windowsHelper("corvale-fileinfo.exe"), m_program}, kWineStartMs);
     QVERIFY2(read.exitCode == 0, read.output.constData());
     m_facts = QString::fromUtf8(read.output).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
 }

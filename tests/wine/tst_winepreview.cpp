@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
 #include "offscreenpicture.h"
 #include "previewpicture.h"
+#include "programrun.h"
 #include "terrainmatch.h"
+#include "waitfor.h"
 #include "windowsprograms.h"
 #include "winepreviewhost.h"
 
@@ -11,9 +12,6 @@
 #include <QTest>
 
 constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
-constexpr int kEndsAfterHostMs = 30000;  // ms: the preview looks for its host every second; Wine adds its own time
-constexpr int kDrawnMs = 120000;         // ms: first llvmpipe frames on a busy machine
-constexpr int kNoHostEndsMs = 90000;     // ms: a five-second wait for the host, plus Wine's start on a busy machine
 
 // Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
 // page starts it, inside a window of another Windows process. Wine does not
@@ -66,7 +64,7 @@ void TestWinePreview::drawsAsChildFillingHost()
 
     // The landscape at the host's size, at some moment since the start.
     QImage picture;
-    const bool drawn = QTest::qWaitFor(
+    const bool drawn = waitFor(
         [&] {
             for (quint64 window : windowsOfSize(client)) {
                 picture = grabRedirectedWindow(window);
@@ -75,7 +73,7 @@ void TestWinePreview::drawsAsChildFillingHost()
             }
             return false;
         },
-        kDrawnMs);
+        kWineStartMs);
     const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
     const QString saved = PreviewPicture::save(picture, name);
     QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
@@ -86,7 +84,7 @@ void TestWinePreview::drawsAsChildFillingHost()
                             .arg(match.difference.describe(), saved)));
 
     QVERIFY(host.destroyWindow());
-    QCOMPARE(host.waitForPreviewExit(kEndsAfterHostMs), 0);
+    QCOMPARE(host.waitForPreviewExit(kWineEndAfterHostMs), 0);
 }
 
 void TestWinePreview::endsWhenHostProcessIsKilled()
@@ -94,14 +92,13 @@ void TestWinePreview::endsWhenHostProcessIsKilled()
     WinePreviewHost host(QSize(152, 112));
     QString failure;
     QVERIFY2(host.waitForWindow(&failure), qPrintable(failure));
-    CorvaleProcess preview({QStringLiteral("/p"), QString::number(host.handle())});
+    ProgramRun preview({QStringLiteral("/p"), QString::number(host.handle())});
     const WinePreviewHost::Child child = host.waitForPreviewChild(&failure);
     QVERIFY2(child.found, qPrintable(failure));
 
     host.kill();
-    QVERIFY2(preview.waitForExit(kEndsAfterHostMs), "the preview outlived its host's process");
-    QVERIFY(!preview.crashed());
-    QCOMPARE(preview.exitCode(), 0);
+    QVERIFY2(preview.expectExit(0, kWineEndAfterHostMs, &failure),
+             qPrintable(QStringLiteral("the preview outlived its host's process: ") + failure));
 }
 
 void TestWinePreview::endsWithoutHost_data()
@@ -117,10 +114,9 @@ void TestWinePreview::endsWithoutHost()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
-    CorvaleProcess preview(arguments);
-    QVERIFY2(preview.waitForExit(kNoHostEndsMs), "the preview waited on and on for a host");
-    QVERIFY(!preview.crashed());
-    QCOMPARE(preview.exitCode(), exitCode);
+    ProgramRun preview(arguments);
+    QString failure;
+    QVERIFY2(preview.expectExit(exitCode, kWineNoHostEndMs, &failure), qPrintable(failure));
 }
 
 QTEST_MAIN(TestWinePreview)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "saverrun.h"
+#include "programrun.h"
 
 #include <QTest>
 
@@ -28,24 +28,27 @@ private slots:
 
 void TestWineSaverMoves::quitsOnTwelfthMoveEvent()
 {
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QString failure;
     QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
-    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
+    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
+    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
 
     for (int move = 1; move <= kToleratedMoves; ++move) {
-        QVERIFY2(
-            run.movePointerTo(moveTarget(move)),
-            qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2").arg(move).arg(kToleratedMoves)));
+        QVERIFY2(run.movePointerTo(moveTarget(move), &failure),
+                 qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2: %3")
+                                .arg(move)
+                                .arg(kToleratedMoves)
+                                .arg(failure)));
     }
     int move = kToleratedMoves + 1;
-    while (run.movePointerTo(moveTarget(move))) {
+    while (run.movePointerTo(moveTarget(move), &failure)) {
         QVERIFY2(move < kToleratedMoves + 1 + kEnterMoves,
                  qPrintable(QStringLiteral("the saver kept painting after real mouse move %1").arg(move)));
         ++move;
     }
     qInfo("the saver ended on real mouse move %d", move);
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestWineSaverMoves)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "saverrun.h"
+#include "programrun.h"
 #include "terrainmatch.h"
 
 #include <QDir>
@@ -22,13 +22,15 @@ void TestWineSaverPicture::drawsTheTerrain()
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    SaverRun run({QStringLiteral("/s")});
+    ProgramRun run({QStringLiteral("/s")});
     QString failure;
     QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
-    QVERIFY2(run.waitForPainting(&failure), qPrintable(failure));
+    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
+    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
     // A couple of frames more, so the picture is not the very first.
-    QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")}),
-             "the saver stopped painting");
+    QVERIFY2(
+        run.sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")}, &failure),
+        qPrintable(QStringLiteral("the saver stopped painting: ") + failure));
 
     const QImage picture =
         QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
@@ -42,8 +44,8 @@ void TestWineSaverPicture::drawsTheTerrain()
              qPrintable(
                  QStringLiteral("closest reference at time %1: %2").arg(match.time).arg(match.difference.describe())));
 
-    QVERIFY(run.send({QStringLiteral("key"), QStringLiteral("Escape")}));
-    QVERIFY2(run.waitForExitCode(0, &failure), qPrintable(failure));
+    QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 QTEST_MAIN(TestWineSaverPicture)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
 #include "dialogparts.h"
 #include "framewatch.h"
-#include "programwindows.h"
+#include "programrun.h"
+#include "waitfor.h"
 #include "xtools.h"
 
 #include <QApplication>
@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTest>
 
-constexpr int kWaitMs = 120000;     // ms: Wine's start and the first llvmpipe frames on a busy machine
 constexpr int kAnimatingFrames = 3; // frames that prove the live view runs
 constexpr int kMaxTabs = 10;        // more than the dialog has stops to visit
 
@@ -28,7 +27,7 @@ private slots:
     void aboutBoxClosesAlone();
 
 private:
-    QString waitForWindowTitled(const CorvaleProcess &program, const QString &title, const QStringList &except = {});
+    QString waitForWindowTitled(ProgramRun &program, const QString &title, const QStringList &except = {});
     int tabsToAboutButton();
 };
 
@@ -40,7 +39,7 @@ static QString titleOf(const QString &window)
 static bool isAnimating(const QString &window)
 {
     FrameWatch frames(window.toULongLong());
-    return frames.isValid() && frames.waitForFrames(kAnimatingFrames, kWaitMs) >= kAnimatingFrames;
+    return frames.isValid() && frames.waitForFrames(kAnimatingFrames, kWineStartMs) >= kAnimatingFrames;
 }
 
 // Saved beside the test, for a look at what Windows users see.
@@ -52,11 +51,10 @@ static void saveScreenshot(const QString &window, const QString &name)
         .save(QDir::current().absoluteFilePath(name + QStringLiteral(".png")));
 }
 
-QString TestWineSettings::waitForWindowTitled(const CorvaleProcess &program, const QString &title,
-                                              const QStringList &except)
+QString TestWineSettings::waitForWindowTitled(ProgramRun &program, const QString &title, const QStringList &except)
 {
     QString found;
-    const bool seen = QTest::qWaitFor(
+    const bool seen = waitFor(
         [&] {
             for (const QString &window : visibleWindowsOf(program.pid())) {
                 if (!except.contains(window) && titleOf(window) == title) {
@@ -66,7 +64,7 @@ QString TestWineSettings::waitForWindowTitled(const CorvaleProcess &program, con
             }
             return false;
         },
-        kWaitMs);
+        kWineStartMs, kToolPollMs);
     return seen ? found : QString();
 }
 
@@ -80,10 +78,10 @@ int TestWineSettings::tabsToAboutButton()
         return -1;
     twin->show();
     // No window manager here gives the focus away; the dialog takes it.
-    if (!QTest::qWaitForWindowExposed(twin.data(), kWaitMs))
+    if (!QTest::qWaitForWindowExposed(twin.data(), kWineStartMs))
         return -1;
     twin->activateWindow();
-    if (!QTest::qWaitForWindowActive(twin.data(), kWaitMs))
+    if (!QTest::qWaitForWindowActive(twin.data(), kWineStartMs))
         return -1;
     for (int tabs = 0; tabs <= kMaxTabs; ++tabs) {
         if (QApplication::focusWidget() == about)
@@ -107,17 +105,16 @@ void TestWineSettings::showsAndEnds()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, key);
-    CorvaleProcess program(arguments);
+    ProgramRun program(arguments);
     const QString settings = waitForWindowTitled(program, QStringLiteral("Settings"));
-    QVERIFY2(!settings.isEmpty(), program.output().constData());
+    QVERIFY2(!settings.isEmpty(), qPrintable(QStringLiteral("no Settings window; ") + program.describe()));
     QVERIFY2(isAnimating(settings), "the live view does not animate");
     if (arguments.isEmpty())
         saveScreenshot(settings, QStringLiteral("wine-settings"));
 
     QVERIFY(pressKey(settings, key));
-    QVERIFY2(program.waitForExit(kWaitMs), "the program still runs");
-    QVERIFY2(!program.crashed(), program.output().constData());
-    QCOMPARE(program.exitCode(), 0);
+    QString failure;
+    QVERIFY2(program.expectExit(0, kWineStartMs, &failure), qPrintable(failure));
 }
 
 void TestWineSettings::aboutBoxClosesAlone()
@@ -125,9 +122,10 @@ void TestWineSettings::aboutBoxClosesAlone()
     const int tabs = tabsToAboutButton();
     QVERIFY2(tabs >= 0, "Tab never reaches About... in the dialog built here");
 
-    CorvaleProcess program({QStringLiteral("/c")});
+    ProgramRun program({QStringLiteral("/c")});
     const QString settings = waitForWindowTitled(program, QStringLiteral("Settings"));
-    QVERIFY2(!settings.isEmpty(), program.output().constData());
+    QVERIFY2(!settings.isEmpty(), qPrintable(QStringLiteral("no Settings window; ") + program.describe()));
+    QString failure;
     QVERIFY2(isAnimating(settings), "the live view does not animate");
 
     QString previous;
@@ -147,16 +145,15 @@ void TestWineSettings::aboutBoxClosesAlone()
             saveScreenshot(about, QStringLiteral("wine-about"));
 
         QVERIFY(pressKey(about, closeKey));
-        QVERIFY2(waitForWindowGone(program.pid(), about, kWaitMs), qPrintable(closeKey + " left the About box open"));
+        QVERIFY2(program.waitForWindowGone(about, kWineStartMs, &failure),
+                 qPrintable(closeKey + " left the About box open: " + failure));
         QVERIFY2(visibleWindowsOf(program.pid()).contains(settings), "the settings dialog went with the About box");
         QVERIFY2(program.isRunning(), "the program ended with the About box");
         previous = about;
     }
 
     QVERIFY(pressKey(settings, QStringLiteral("Escape")));
-    QVERIFY2(program.waitForExit(kWaitMs), "the program still runs");
-    QVERIFY2(!program.crashed(), program.output().constData());
-    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(program.expectExit(0, kWineStartMs, &failure), qPrintable(failure));
 }
 
 QTEST_MAIN(TestWineSettings)

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "winepreviewhost.h"
 
+#include "waitfor.h"
 #include "windowsprograms.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTest>
 
-constexpr int kAnswerMs = 60000;        // ms: Wine answers in a moment, unless the machine is busy
-constexpr int kPreviewShowsMs = 120000; // ms: Wine and the first llvmpipe frames on a busy machine
-constexpr int kPollMs = 250;            // ms between questions about the preview
+#include <csignal>
 
 QString windowsPathOf(const QString &path)
 {
@@ -20,69 +17,38 @@ QString windowsPathOf(const QString &path)
 
 WinePreviewHost::WinePreviewHost(QSize clientSize, const QString &program)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(wineRunner(),
-                    {windowsHelper(QStringLiteral("corvale-previewhost.exe")),
-                     program.isEmpty() ? QStringLiteral("-") : windowsPathOf(program),
-                     QString::number(clientSize.width()), QString::number(clientSize.height())});
-    m_process.waitForStarted(kAnswerMs);
+    m_run.reset(new ProgramRun(wineRunner(),
+                               {windowsHelper(QStringLiteral("corvale-previewhost.exe")),
+                                program.isEmpty() ? QStringLiteral("-") : windowsPathOf(program),
+                                QString::number(clientSize.width()), QString::number(clientSize.height())}));
 }
 
 WinePreviewHost::~WinePreviewHost()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.write("exit\n");
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
+    m_run->write("exit\n");
+    m_run->waitForEnd(kStopMs);
 }
 
-void WinePreviewHost::readLines()
+QString WinePreviewHost::describe()
 {
-    m_output += m_process.readAllStandardOutput();
-    int end;
-    while ((end = m_output.indexOf('\n', m_consumed)) >= 0) {
-        m_lines.append(QString::fromLocal8Bit(m_output.mid(m_consumed, end - m_consumed)).trimmed());
-        m_consumed = end + 1;
-    }
-}
-
-QString WinePreviewHost::waitForLine(const QStringList &prefixes, int timeoutMs)
-{
-    QString found;
-    const bool seen = QTest::qWaitFor(
-        [&] {
-            readLines();
-            for (int i = 0; i < m_lines.size(); ++i) {
-                for (const QString &prefix : prefixes) {
-                    if (m_lines.at(i).startsWith(prefix)) {
-                        found = m_lines.takeAt(i);
-                        return true;
-                    }
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return seen ? found : QString();
+    return m_run->describe()
+        + QStringLiteral("; standard output: [%1]").arg(QString::fromLocal8Bit(m_run->standardOutput()));
 }
 
 bool WinePreviewHost::waitForWindow(QString *failure)
 {
-    const QString line = waitForLine({QStringLiteral("host ")}, kAnswerMs);
+    const QByteArray line = m_run->takeLine({"host "}, kWineAnswerMs);
     m_handle = line.mid(5).toULongLong();
     if (m_handle == 0)
-        *failure = QStringLiteral("the host reported no window; its output: ") + output();
+        *failure = QStringLiteral("the host reported no window; ") + describe();
     return m_handle != 0;
 }
 
 WinePreviewHost::Child WinePreviewHost::query()
 {
     Child child;
-    m_process.write("query\n");
-    const QString line = waitForLine({QStringLiteral("child "), QStringLiteral("none")}, kAnswerMs);
+    m_run->write("query\n");
+    const QString line = QString::fromLocal8Bit(m_run->takeLine({"child ", "none"}, kWineAnswerMs));
     child.line = line;
     const QRegularExpression pattern(QStringLiteral("^child (\\d+) parent (\\d+) ancestor (\\d+) child-style (\\d) "
                                                     "visible (\\d) rect (-?\\d+) (-?\\d+) (\\d+) (\\d+) "
@@ -106,32 +72,33 @@ WinePreviewHost::Child WinePreviewHost::query()
 WinePreviewHost::Child WinePreviewHost::waitForPreviewChild(QString *failure)
 {
     Child child;
-    QDeadlineTimer deadline(kPreviewShowsMs);
-    while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        child = query();
-        if (child.found && child.visible)
-            return child;
-        QTest::qWait(kPollMs);
-    }
-    *failure = QStringLiteral("no visible preview window inside the host; last answer \"%1\"; host output: %2")
-                   .arg(child.line, output());
+    if (waitFor(
+            [&] {
+                child = query();
+                return (child.found && child.visible) || !m_run->isRunning();
+            },
+            kWineStartMs, kWinePollMs)
+        && child.found && child.visible)
+        return child;
+    *failure = QStringLiteral("no visible preview window inside the host; last answer \"%1\"; the host: %2")
+                   .arg(child.line, describe());
     return child;
 }
 
 bool WinePreviewHost::destroyWindow()
 {
-    m_process.write("destroy\n");
-    return !waitForLine({QStringLiteral("destroyed")}, kAnswerMs).isEmpty();
+    m_run->write("destroy\n");
+    return !m_run->takeLine({"destroyed"}, kWineAnswerMs).isEmpty();
 }
 
 void WinePreviewHost::kill()
 {
-    m_process.kill();
-    m_process.waitForFinished(10000);
+    m_run->sendSignal(SIGKILL);
+    m_run->waitForEnd(kStopMs);
 }
 
 int WinePreviewHost::waitForPreviewExit(int timeoutMs)
 {
-    const QString line = waitForLine({QStringLiteral("preview-exit ")}, timeoutMs);
+    const QByteArray line = m_run->takeLine({"preview-exit "}, timeoutMs);
     return line.isEmpty() ? -1 : line.mid(13).toInt();
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "programrun.h"
+
 #include <QPoint>
-#include <QProcess>
 #include <QRect>
+#include <QScopedPointer>
 #include <QSize>
 #include <QStringList>
 
@@ -49,17 +51,11 @@ public:
     // it had not ended within the time.
     int waitForPreviewExit(int timeoutMs);
 
-    QString output() const { return QString::fromLocal8Bit(m_output); }
+    // How the host stands, with its output.
+    QString describe();
 
 private:
-    void readLines();
-    // Takes the first line not yet taken that starts with one of the prefixes.
-    QString waitForLine(const QStringList &prefixes, int timeoutMs);
-
-    QProcess m_process;
-    QByteArray m_output;
-    int m_consumed = 0;
-    QStringList m_lines;
+    QScopedPointer<ProgramRun> m_run;
     quint64 m_handle = 0;
 };
 

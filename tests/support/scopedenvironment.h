@@ -7,14 +7,14 @@
 
 // Sets environment variables for the programs a test starts, and puts the
 // old values back when it goes out of scope.
-class HardeningEnvironment
+class ScopedEnvironment
 {
 public:
-    HardeningEnvironment() = default;
-    ~HardeningEnvironment();
+    ScopedEnvironment() = default;
+    ~ScopedEnvironment();
 
-    HardeningEnvironment(const HardeningEnvironment &) = delete;
-    HardeningEnvironment &operator=(const HardeningEnvironment &) = delete;
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
 
     void set(const char *name, const QByteArray &value);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "hardeningenvironment.h"
+#include "scopedenvironment.h"
 
-HardeningEnvironment::~HardeningEnvironment()
+ScopedEnvironment::~ScopedEnvironment()
 {
     // Last set, first restored, so a name set twice gets its first value back.
     for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
@@ -12,7 +12,7 @@ HardeningEnvironment::~HardeningEnvironment()
     }
 }
 
-void HardeningEnvironment::set(const char *name, const QByteArray &value)
+void ScopedEnvironment::set(const char *name, const QByteArray &value)
 {
     m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qputenv(name, value);

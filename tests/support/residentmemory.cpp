@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "hardeningmemory.h"
+#include "residentmemory.h"
 
 #include <QFile>
 

@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "hosthelper.h"
-#include "previewrun.h"
-#include "xtools.h"
+#include "previewwatch.h"
 #include "xwindowprobe.h"
 
 #include <QTest>
 
 #include <csignal>
 
-constexpr int kEndWithinMs = 3000;      // ms, from the signal to the end of the program, teardown included
-constexpr int kWaitEndsWithinMs = 2000; // ms, well before the wait for a host would give up by itself
-constexpr int kWindowTimeoutMs = 60000; // ms, start-up under llvmpipe on a busy machine
 const QRect kHostGeometry(10, 10, 80, 60);
 
 // Unix screensaver hosts end their display programs with SIGTERM. Each
@@ -54,33 +50,32 @@ void TestTerminationSignals::endsCleanlyOnSignal()
     QFETCH(int, signal);
 
     QScopedPointer<HostHelper> host;
-    QScopedPointer<PreviewRun> run;
+    QScopedPointer<ProgramRun> run;
     QString failure;
     if (mode == QLatin1String("preview")) {
         host.reset(new HostHelper(kHostGeometry));
-        run.reset(new PreviewRun(host->handle()));
-        QVERIFY2(run->waitForEmbedding(m_x, host->window(), &failure), qPrintable(failure));
+        run.reset(new ProgramRun({QStringLiteral("/p"), host->handle()}));
+        QVERIFY2(waitForEmbedding(*run, m_x, host->window(), &failure) != XCB_NONE, qPrintable(failure));
     } else {
-        run.reset(new PreviewRun(mode == QLatin1String("saver") ? QStringList{"/s"} : QStringList{}));
-        const QStringList windows = waitForVisibleWindows(run->process().pid(), 1, kWindowTimeoutMs);
-        QVERIFY2(!windows.isEmpty(), qPrintable(QStringLiteral("no window shown; ") + run->describe()));
+        run.reset(new ProgramRun(mode == QLatin1String("saver") ? QStringList{"/s"} : QStringList{}));
+        QVERIFY2(run->waitForWindows(1, &failure), qPrintable(failure));
     }
 
-    QCOMPARE(::kill(pid_t(run->process().pid()), signal), 0);
-    QVERIFY2(run->waitForExit(0, kEndWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run->sendSignal(signal), qPrintable(run->describe()));
+    QVERIFY2(expectCleanExit(*run, 0, kSignalEndMs, &failure), qPrintable(failure));
 }
 
 void TestTerminationSignals::signalEndsWaitForHost()
 {
     HostHelper host(kHostGeometry, HostHelper::CreateLater);
     QVERIFY2(host.window() != 0, "the host helper did not start");
-    PreviewRun run(host.handle());
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
 
     QString failure;
-    QVERIFY2(run.waitForWindowMade(m_x, &failure), qPrintable(failure));
+    QVERIFY2(waitForWindowMade(run, m_x, &failure), qPrintable(failure));
 
-    QCOMPARE(::kill(pid_t(run.process().pid()), SIGTERM), 0);
-    QVERIFY2(run.waitForExit(0, kWaitEndsWithinMs, &failure), qPrintable(failure));
+    QVERIFY2(run.sendSignal(SIGTERM), qPrintable(run.describe()));
+    QVERIFY2(expectCleanExit(run, 0, kSignalEndsHostWaitMs, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)

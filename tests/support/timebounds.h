@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QtGlobal>
+
+// Every time bound of the tests, in milliseconds. The machine that runs them
+// may be busy with other builds on two cores under Mesa's llvmpipe, so a
+// bound that waits for something to happen is generous: only a hang should
+// meet it. A bound that the program must keep is as tight as its own design
+// allows.
+
+// Waiting for the program and its helpers.
+constexpr int kStartMs = 30000;         // ms, for a process to be running after it was started
+constexpr int kStopMs = 10000;          // ms, for a process or server to end once killed or asked to
+constexpr int kWindowMs = 60000;        // ms, start-up to the first shown window, shader build under llvmpipe
+constexpr int kFramesMs = 30000;        // ms, for the few frames that prove the program has handled an input
+constexpr int kPictureMs = 60000;       // ms, first frames of the landscape on the screen
+constexpr int kPointerMs = 30000;       // ms, for a new window's pointer image to take effect
+constexpr int kEndAfterInputMs = 60000; // ms, from the last input to the end of the program
+constexpr int kCleanEndMs = 30000;      // ms, to the end once asked to end: only a hang fails on a busy machine
+constexpr int kToolMs = 30000;          // ms, an X tool (xdotool, xscreensaver-command) to finish
+constexpr int kHelperMs = 30000;        // ms, a stand-in host to start or answer
+constexpr int kXServerStartMs = 60000;  // ms, Xvfb or Xephyr to take connections on a busy machine
+constexpr int kOvertimeMs = 5000;       // ms, waited past a bound so that a slow end is measured, not just refused
+constexpr int kInProcessMs = 30000;  // ms, a window of the test's own exposed, or a view's new context and first frames
+constexpr int kStillToolMs = 120000; // ms, the still tool's run: a busy machine compiles the shader slowly
+constexpr int kBuildMs = 900000;     // ms, configuring and building the program from nothing
+
+// What the program must keep.
+constexpr int kHostCheckMs = 1000;          // ms, between the preview's looks at its host: it ends at the next one
+constexpr int kPromptEndMs = 2000;          // ms, host gone to preview gone: about a second, typically under half
+constexpr int kSignalEndMs = 3000;          // ms, a termination signal to the program's end, tear-down included
+constexpr int kSignalEndsHostWaitMs = 2000; // ms, well before the wait for a host would give up by itself
+constexpr int kNoHostAtOnceMs = 4000;       // ms, start-up and end of a preview without any wait for a host
+constexpr int kHostWaitLeastMs = 2000;      // ms, the least a preview waits for a host that is slow to appear
+constexpr int kHostWaitGivesUpMs = 30000;   // ms, the bounded wait for a host (about 5 s), with room for a busy machine
+constexpr int kHostileQuickMs = 15000;   // ms, a run that waits for nothing, sanitized and starting on a busy machine
+constexpr int kDeactivatedEndMs = 10000; // ms, XScreenSaver's -deactivate to the program's end: the daemon acts first
+
+// Under Wine every start also starts Wine, and its first start in a prefix takes a while.
+constexpr int kWineStartMs = 120000;       // ms, Wine's start and the first llvmpipe frames
+constexpr int kWineAnswerMs = 60000;       // ms, a Windows helper's answer under Wine
+constexpr int kWineEndAfterHostMs = 30000; // ms, the preview looks for its host every second; Wine adds its own time
+constexpr int kWineNoHostEndMs = 90000;    // ms, the five-second wait for a host, plus Wine's start
+
+// How often a wait looks again; each look may start an X tool.
+constexpr int kPollMs = 50;      // ms, between looks at the X server or a process
+constexpr int kToolPollMs = 100; // ms, between looks that each run xdotool
+constexpr int kWinePollMs = 250; // ms, between questions to a Windows helper under Wine
+
+// Bound on a preview's end after its host went: the next host check, then a
+// tear-down that takes less than this program's own start-up took on the
+// same machine in the same run; never below kPromptEndMs.
+inline int endAfterHostMs(qint64 startUpMs)
+{
+    return int(qMax<qint64>(kPromptEndMs, kHostCheckMs + startUpMs));
+}
