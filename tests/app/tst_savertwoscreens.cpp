@@ -23,7 +23,8 @@ private slots:
     void countsMovesPerWindow();
 
 private:
-    void startSaver(ProgramRun &run);
+    // Waits until the saver covers both screens, paints and has the keys.
+    bool startSaver(ProgramRun &run, QString *failure);
 
     QScopedPointer<PrivateXServer> m_display;
 };
@@ -42,37 +43,32 @@ void TestSaverTwoScreens::initTestCase()
     QVERIFY2(m_display->isReady(), qPrintable(m_display->failure()));
 }
 
-void TestSaverTwoScreens::startSaver(ProgramRun &run)
+bool TestSaverTwoScreens::startSaver(ProgramRun &run, QString *failure)
 {
-    QString failure;
-    QVERIFY2(run.waitForWindows(kScreens.size(), &failure), qPrintable(failure));
+    if (!run.waitForPaintingWindows(kScreens.size(), failure))
+        return false;
     QStringList geometries;
     for (const QString &window : run.windows())
         geometries << describeRect(windowGeometry(window));
     for (const QRect &screen : kScreens) {
-        QVERIFY2(geometries.contains(describeRect(screen)),
-                 qPrintable(QStringLiteral("no window covers the screen %1; windows: %2")
-                                .arg(describeRect(screen), geometries.join(QStringLiteral(", ")))));
+        if (!geometries.contains(describeRect(screen))) {
+            *failure = QStringLiteral("no window covers the screen %1; windows: %2")
+                           .arg(describeRect(screen), geometries.join(QStringLiteral(", ")));
+            return false;
+        }
     }
-    QVERIFY2(run.waitForKeyboard(&failure), qPrintable(failure));
-    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
-    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
+    return run.waitForKeyboard(failure);
 }
 
 void TestSaverTwoScreens::opensOneWindowPerScreen()
 {
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
-                .exitCode
-            == 0);
+    QVERIFY(movePointer(kParkedPointer));
     const CursorImage before = currentCursorImage();
-    QVERIFY2(before.valid && !before.isBlank(),
-             qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
+    QVERIFY2(before.isShown(), qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
 
     ProgramRun run({QStringLiteral("/s")});
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
     QString failure;
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
     for (int screen = 0; screen < kScreens.size(); ++screen) {
         QVERIFY2(run.movePointerTo(moveTarget(screen, 0), &failure), qPrintable(failure));
         const CursorImage over = waitForBlankCursor();
@@ -96,24 +92,19 @@ void TestSaverTwoScreens::countsMovesPerWindow()
 {
     QFETCH(int, lastScreen);
 
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
-                .exitCode
-            == 0);
+    QVERIFY(movePointer(kParkedPointer));
     ProgramRun run({QStringLiteral("/s")});
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
+    QString failure;
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
 
     // Twenty-two moves in all, but no window has seen a twelfth of its own.
-    QString failure;
     for (int screen = 0; screen < kScreens.size(); ++screen) {
-        for (int move = 1; move <= kToleratedMoves; ++move) {
-            QVERIFY2(run.movePointerTo(moveTarget(screen, move), &failure),
-                     qPrintable(QStringLiteral("the saver stopped after mouse move %1 over screen %2: %3")
-                                    .arg(move)
-                                    .arg(screen + 1)
-                                    .arg(failure)));
-        }
+        QList<QPoint> targets;
+        for (int move = 1; move <= kToleratedMoves; ++move)
+            targets.append(moveTarget(screen, move));
+        QVERIFY2(
+            run.movePointerThrough(targets, &failure),
+            qPrintable(QStringLiteral("the saver stopped painting over screen %1: %2").arg(screen + 1).arg(failure)));
     }
     QVERIFY2(!run.movePointerTo(moveTarget(lastScreen, kToleratedMoves + 1), &failure),
              qPrintable(

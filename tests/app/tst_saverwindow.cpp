@@ -25,7 +25,8 @@ private slots:
     void hidesPointerOverWindow();
 
 private:
-    void startSaver(ProgramRun &run);
+    // Waits until the saver covers the screen, paints and has the keys.
+    bool startSaver(ProgramRun &run, QString *failure);
     void endWithKey(ProgramRun &run);
 };
 
@@ -43,25 +44,32 @@ static QPoint moveTarget(int index)
     return QPoint(20 + 20 * index, 30 + 10 * index);
 }
 
+static QList<QPoint> toleratedMoves()
+{
+    QList<QPoint> targets;
+    for (int move = 1; move <= kToleratedMoves; ++move)
+        targets.append(moveTarget(move));
+    return targets;
+}
+
 void TestSaverWindow::initTestCase()
 {
     QVERIFY2(!screenGeometry().isEmpty(), "cannot read the size of the test's X display");
     QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
 }
 
-void TestSaverWindow::startSaver(ProgramRun &run)
+bool TestSaverWindow::startSaver(ProgramRun &run, QString *failure)
 {
-    QString failure;
-    QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
+    if (!run.waitForPaintingWindows(1, failure))
+        return false;
     const QRect screen = screenGeometry();
     const QRect window = windowGeometry(run.windows().first());
-    QVERIFY2(
-        window == screen,
-        qPrintable(
-            QStringLiteral("window %1 does not cover the screen %2").arg(describeRect(window), describeRect(screen))));
-    QVERIFY2(run.waitForKeyboard(&failure), qPrintable(failure));
-    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
-    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
+    if (window != screen) {
+        *failure =
+            QStringLiteral("window %1 does not cover the screen %2").arg(describeRect(window), describeRect(screen));
+        return false;
+    }
+    return run.waitForKeyboard(failure);
 }
 
 void TestSaverWindow::endWithKey(ProgramRun &run)
@@ -88,9 +96,8 @@ void TestSaverWindow::startsFromEveryModeArgument()
     QFETCH(QStringList, arguments);
 
     ProgramRun run(arguments);
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
+    QString failure;
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
     endWithKey(run);
 }
 
@@ -115,32 +122,21 @@ void TestSaverWindow::quitsOnKeyOrButton()
     QFETCH(QStringList, input);
 
     ProgramRun run({QStringLiteral("/s")});
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
     QString failure;
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
     QVERIFY2(run.send(input, &failure), qPrintable(failure));
     QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 void TestSaverWindow::quitsOnTwelfthMouseMove()
 {
-    QVERIFY(xdotool({"mousemove", "--sync", QString::number(kParkedPointer.x()), QString::number(kParkedPointer.y())})
-                .exitCode
-            == 0);
+    QVERIFY(movePointer(kParkedPointer));
     ProgramRun run({QStringLiteral("/s")});
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
-
     QString failure;
-    for (int move = 1; move <= kToleratedMoves; ++move) {
-        QVERIFY2(run.movePointerTo(moveTarget(move), &failure),
-                 qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2: %3")
-                                .arg(move)
-                                .arg(kToleratedMoves)
-                                .arg(failure)));
-    }
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
+
+    QVERIFY2(run.movePointerThrough(toleratedMoves(), &failure),
+             qPrintable(QStringLiteral("the saver stopped painting: ") + failure));
     QVERIFY2(!run.movePointerTo(moveTarget(kToleratedMoves + 1), &failure),
              "the saver kept painting after the twelfth mouse move");
     QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
@@ -149,13 +145,11 @@ void TestSaverWindow::quitsOnTwelfthMouseMove()
 void TestSaverWindow::wheelAloneDoesNotQuit()
 {
     ProgramRun run({QStringLiteral("/s")});
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
+    QString failure;
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
 
     // 4 and 5 turn the wheel up and down, 6 and 7 tilt it sideways.
     const QStringList wheelButtons{"4", "5", "4", "5", "6", "7"};
-    QString failure;
     for (const QString &button : wheelButtons) {
         QVERIFY2(run.sendAndWaitForFrames({QStringLiteral("click"), button}, &failure),
                  qPrintable(QStringLiteral("the saver stopped after wheel button %1: %2").arg(button, failure)));
@@ -166,13 +160,11 @@ void TestSaverWindow::wheelAloneDoesNotQuit()
 void TestSaverWindow::hidesPointerOverWindow()
 {
     const CursorImage before = currentCursorImage();
-    QVERIFY2(before.valid && !before.isBlank(),
-             qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
+    QVERIFY2(before.isShown(), qPrintable(QStringLiteral("pointer over the bare screen: ") + before.describe()));
 
     ProgramRun run({QStringLiteral("/s")});
-    startSaver(run);
-    if (QTest::currentTestFailed())
-        return;
+    QString failure;
+    QVERIFY2(startSaver(run, &failure), qPrintable(failure));
     const CursorImage over = waitForBlankCursor();
     QVERIFY2(over.isBlank(), qPrintable(QStringLiteral("pointer over the saver: ") + over.describe()));
     endWithKey(run);

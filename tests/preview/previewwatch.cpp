@@ -53,6 +53,11 @@ bool expectCleanExit(ProgramRun &run, int code, int withinMs, QString *failure)
     return true;
 }
 
+bool expectEndAfterHost(ProgramRun &run, QString *failure)
+{
+    return expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), failure);
+}
+
 QStringList xErrorLines(const QByteArray &output)
 {
     static const char *const kMarks[] = {"XCB error",   "X Error",  "GLX",       "BadWindow",

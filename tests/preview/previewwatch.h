@@ -18,5 +18,9 @@ xcb_window_t waitForEmbedding(ProgramRun &run, XWindowProbe &x, xcb_window_t hos
 // having printed no X protocol or GLX error.
 bool expectCleanExit(ProgramRun &run, int code, int withinMs, QString *failure);
 
+// Waits until the program has ended with code 0 after its host went: by the
+// next host check and a tear-down shorter than its own start-up took.
+bool expectEndAfterHost(ProgramRun &run, QString *failure);
+
 // Lines of program output that report an X protocol or GLX error.
 QStringList xErrorLines(const QByteArray &output);

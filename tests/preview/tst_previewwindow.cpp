@@ -30,6 +30,9 @@ private slots:
 
 private:
     bool waitForPicture(HostHelper &host, const QString &name, QString *failure);
+    // Waits until the host shows the landscape in a preview window of the
+    // run, and watches its frames; returns that window, or XCB_NONE and the failure.
+    xcb_window_t waitForPreview(ProgramRun &run, HostHelper &host, const QString &name, QString *failure);
 
     XWindowProbe m_x;
 };
@@ -43,6 +46,14 @@ void TestPreviewWindow::initTestCase()
 bool TestPreviewWindow::waitForPicture(HostHelper &host, const QString &name, QString *failure)
 {
     return PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, name, failure);
+}
+
+xcb_window_t TestPreviewWindow::waitForPreview(ProgramRun &run, HostHelper &host, const QString &name, QString *failure)
+{
+    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), failure);
+    if (preview == XCB_NONE || !waitForPicture(host, name, failure) || !run.watchFrames(preview, failure))
+        return XCB_NONE;
+    return preview;
 }
 
 void TestPreviewWindow::fillsHostFromItsOrigin_data()
@@ -89,7 +100,7 @@ void TestPreviewWindow::fillsHostFromItsOrigin()
     QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
 
     QVERIFY(host.destroy());
-    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
+    QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::endsWhenHostGoes_data()
@@ -112,11 +123,10 @@ void TestPreviewWindow::endsWhenHostGoes()
     QVERIFY2(host.window() != 0, "the host helper did not start");
     ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
-    QVERIFY2(preview != XCB_NONE, qPrintable(failure));
-    QVERIFY2(waitForPicture(host, QString::fromLatin1(QTest::currentDataTag()), &failure), qPrintable(failure));
+    QVERIFY2(waitForPreview(run, host, QString::fromLatin1(QTest::currentDataTag()), &failure) != XCB_NONE,
+             qPrintable(failure));
     QVERIFY(killProcess ? host.kill() : host.destroy());
-    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
+    QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
     qInfo("started up in %lld ms, ended %lld ms after the host went (bound %d ms)", run.startUpMs(), run.endWaitMs(),
           endAfterHostMs(run.startUpMs()));
 }
@@ -126,14 +136,9 @@ void TestPreviewWindow::ignoresKeysAndClicks()
     HostHelper host(kHostGeometry);
     ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    const xcb_window_t preview = waitForPreview(run, host, QStringLiteral("input"), &failure);
     QVERIFY2(preview != XCB_NONE, qPrintable(failure));
-    QVERIFY2(waitForPicture(host, QStringLiteral("input"), &failure), qPrintable(failure));
-
-    QVERIFY2(run.watchFrames(preview, &failure), qPrintable(failure));
-    const QPoint centre = kHostGeometry.center();
-    QVERIFY2(run.send({"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y())}, &failure),
-             qPrintable(failure));
+    QVERIFY(movePointer(kHostGeometry.center()));
     QVERIFY2(run.send({"windowfocus", "--sync", QString::number(preview)}, &failure), qPrintable(failure));
 
     const QList<QStringList> inputs = {
@@ -146,7 +151,7 @@ void TestPreviewWindow::ignoresKeysAndClicks()
 
     QCOMPARE(m_x.children(host.window()), QList<xcb_window_t>{preview});
     QVERIFY(host.destroy());
-    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
+    QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
@@ -154,12 +159,9 @@ void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
     HostHelper host(kHostGeometry);
     ProgramRun run({QStringLiteral("/p"), host.handle()});
     QString failure;
-    const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
+    const xcb_window_t preview = waitForPreview(run, host, QStringLiteral("resize"), &failure);
     QVERIFY2(preview != XCB_NONE, qPrintable(failure));
-    QVERIFY2(waitForPicture(host, QStringLiteral("resize"), &failure), qPrintable(failure));
     const QRect first = m_x.geometry(preview);
-
-    QVERIFY2(run.watchFrames(preview, &failure), qPrintable(failure));
     for (const QSize size : {QSize(260, 190), QSize(120, 90)}) {
         QVERIFY2(host.resize(size), qPrintable(host.describe()));
         QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
@@ -171,7 +173,7 @@ void TestPreviewWindow::keepsFirstSizeWhenHostResizes()
                                 .arg(describeRect(first), describeRect(now))));
     }
     QVERIFY(host.destroy());
-    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
+    QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
 }
 
 void TestPreviewWindow::embedsIntoHostThatAppearsLater()
@@ -195,7 +197,7 @@ void TestPreviewWindow::embedsIntoHostThatAppearsLater()
         QVERIFY2(m_x.pidOf(mapped) != run.pid(), "the preview showed a window of its own");
 
     QVERIFY(host.destroy());
-    QVERIFY2(expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), &failure), qPrintable(failure));
+    QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewWindow)

@@ -12,6 +12,7 @@ struct CursorImage
     int visiblePixels = 0; // pixels with any opacity
 
     bool isBlank() const { return valid && visiblePixels == 0; }
+    bool isShown() const { return valid && visiblePixels > 0; }
     QString describe() const;
 };
 

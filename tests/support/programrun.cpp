@@ -221,6 +221,12 @@ bool ProgramRun::waitForFrames(QString *failure)
     return false;
 }
 
+bool ProgramRun::waitForPaintingWindows(int count, QString *failure)
+{
+    return waitForWindows(count, failure) && watchFrames(m_windows.first().toULongLong(), failure)
+        && waitForFrames(failure);
+}
+
 bool ProgramRun::send(const QStringList &xdotoolCommand, QString *failure)
 {
     if (xdotool(xdotoolCommand).exitCode == 0)
@@ -245,4 +251,15 @@ bool ProgramRun::movePointerTo(const QPoint &position, QString *failure)
     return sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(position.x()),
                                  QString::number(position.y())},
                                 failure);
+}
+
+bool ProgramRun::movePointerThrough(const QList<QPoint> &points, QString *failure)
+{
+    for (int move = 0; move < points.size(); ++move) {
+        if (!movePointerTo(points.at(move), failure)) {
+            *failure = QStringLiteral("mouse move %1 of %2: %3").arg(move + 1).arg(points.size()).arg(*failure);
+            return false;
+        }
+    }
+    return true;
 }

@@ -75,9 +75,13 @@ public:
     bool watchFrames(quint64 window, QString *failure);
     // Waits for a few frames shown from now on.
     bool waitForFrames(QString *failure);
+    // Waits until it shows `count` windows and watches the first paint.
+    bool waitForPaintingWindows(int count, QString *failure);
     bool send(const QStringList &xdotoolCommand, QString *failure);
     bool sendAndWaitForFrames(const QStringList &xdotoolCommand, QString *failure);
     bool movePointerTo(const QPoint &position, QString *failure);
+    // Moves the pointer to each point in turn, each move a frame apart.
+    bool movePointerThrough(const QList<QPoint> &points, QString *failure);
 
 private:
     void readOutput();

@@ -63,11 +63,17 @@ QString describeRect(const QRect &rect)
     return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
+bool movePointer(const QPoint &position)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(position.x()),
+                    QString::number(position.y())})
+               .exitCode
+        == 0;
+}
+
 bool clickAt(const QPoint &position)
 {
-    const QStringList move{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(position.x()),
-                           QString::number(position.y())};
-    return xdotool(move).exitCode == 0 && xdotool({QStringLiteral("click"), QStringLiteral("1")}).exitCode == 0;
+    return movePointer(position) && xdotool({QStringLiteral("click"), QStringLiteral("1")}).exitCode == 0;
 }
 
 bool pressKey(const QString &window, const QString &key)

@@ -33,6 +33,9 @@ QRect windowGeometry(const QString &window);
 // A rectangle as X tools write it, "WxH+X+Y".
 QString describeRect(const QRect &rect);
 
+// Moves the pointer to a screen position; returns once the server has moved it.
+bool movePointer(const QPoint &position);
+
 // Moves the pointer to a screen position and clicks the left button there.
 bool clickAt(const QPoint &position);
 

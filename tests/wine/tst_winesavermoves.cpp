@@ -30,17 +30,13 @@ void TestWineSaverMoves::quitsOnTwelfthMoveEvent()
 {
     ProgramRun run({QStringLiteral("/s")});
     QString failure;
-    QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
-    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
-    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
+    QVERIFY2(run.waitForPaintingWindows(1, &failure), qPrintable(failure));
 
-    for (int move = 1; move <= kToleratedMoves; ++move) {
-        QVERIFY2(run.movePointerTo(moveTarget(move), &failure),
-                 qPrintable(QStringLiteral("the saver stopped after mouse move %1 of %2: %3")
-                                .arg(move)
-                                .arg(kToleratedMoves)
-                                .arg(failure)));
-    }
+    QList<QPoint> tolerated;
+    for (int move = 1; move <= kToleratedMoves; ++move)
+        tolerated.append(moveTarget(move));
+    QVERIFY2(run.movePointerThrough(tolerated, &failure),
+             qPrintable(QStringLiteral("the saver stopped painting: ") + failure));
     int move = kToleratedMoves + 1;
     while (run.movePointerTo(moveTarget(move), &failure)) {
         QVERIFY2(move < kToleratedMoves + 1 + kEnterMoves,

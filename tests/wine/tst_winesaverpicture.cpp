@@ -24,9 +24,7 @@ void TestWineSaverPicture::drawsTheTerrain()
     sinceStart.start();
     ProgramRun run({QStringLiteral("/s")});
     QString failure;
-    QVERIFY2(run.waitForWindows(1, &failure), qPrintable(failure));
-    QVERIFY2(run.watchFrames(run.windows().first().toULongLong(), &failure), qPrintable(failure));
-    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
+    QVERIFY2(run.waitForPaintingWindows(1, &failure), qPrintable(failure));
     // A couple of frames more, so the picture is not the very first.
     QVERIFY2(
         run.sendAndWaitForFrames({QStringLiteral("mousemove"), QStringLiteral("1"), QStringLiteral("1")}, &failure),
