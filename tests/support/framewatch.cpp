@@ -1,12 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "framewatch.h"
 
-#include <QDeadlineTimer>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
-
-#include <poll.h>
 
 // The window may vanish while it is watched (the program ends); Xlib's own
 // handler would end the test for that.
@@ -45,17 +41,10 @@ void FrameWatch::restart()
     m_frames = 0;
 }
 
-int FrameWatch::waitForFrames(int count, int timeoutMs)
+int FrameWatch::shown()
 {
-    if (!m_display)
-        return 0;
-    QDeadlineTimer deadline(timeoutMs);
-    readEvents();
-    while (m_frames < count && !deadline.hasExpired()) {
-        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-        poll(&connection, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+    if (m_display)
         readEvents();
-    }
     return m_frames;
 }
 

@@ -23,8 +23,8 @@ public:
     // Forgets every frame shown so far.
     void restart();
 
-    // Waits up to timeoutMs for frames; returns how many were shown since restart().
-    int waitForFrames(int count, int timeoutMs);
+    // How many frames were shown since restart().
+    int shown();
 
 private:
     void readEvents();

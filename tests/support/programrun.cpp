@@ -62,9 +62,7 @@ QString ProgramRun::describe()
 
 bool ProgramRun::waitForEnd(int timeoutMs)
 {
-    if (isRunning())
-        m_process.waitForFinished(timeoutMs);
-    return !isRunning();
+    return waitFor([&] { return !isRunning(); }, timeoutMs, 0);
 }
 
 bool ProgramRun::expectExit(int code, int withinMs, QString *failure)
@@ -207,7 +205,7 @@ bool ProgramRun::waitForFrames(QString *failure)
     int shown = 0;
     waitFor(
         [&] {
-            shown = m_frames->waitForFrames(kFramesAfterInput, 0);
+            shown = m_frames->shown();
             return shown >= kFramesAfterInput || !isRunning();
         },
         kFramesMs);

@@ -39,7 +39,7 @@ static QString titleOf(const QString &window)
 static bool isAnimating(const QString &window)
 {
     FrameWatch frames(window.toULongLong());
-    return frames.isValid() && frames.waitForFrames(kAnimatingFrames, kWineStartMs) >= kAnimatingFrames;
+    return frames.isValid() && waitFor([&] { return frames.shown() >= kAnimatingFrames; }, kWineStartMs);
 }
 
 // Saved beside the test, for a look at what Windows users see.
