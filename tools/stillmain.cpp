@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // corvale-still: one frame of the terrain at a chosen size and animation
 // time, written as a PNG (for the icon, the README's picture and tests).
+#include "stillexitcodes.h"
 #include "stillframe.h"
 #include "stilloptions.h"
 
@@ -10,9 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int kExitFailed = 1;   // the frame could not be rendered or written
-constexpr int kExitBadUsage = 2; // the command line was wrong
 
 void printError(const QString &message)
 {
@@ -31,20 +29,20 @@ int main(int argc, char *argv[])
     if (!parseStillOptions(QApplication::arguments(), &options, &error)) {
         printError(error);
         std::fprintf(stderr, "Try 'corvale-still --help'.\n");
-        return kExitBadUsage;
+        return kStillExitBadUsage;
     }
 
     const QImage frame = renderStillFrame(options.size, options.time, &error);
     if (frame.isNull()) {
         printError(error);
-        return kExitFailed;
+        return kStillExitFailed;
     }
 
     QImageWriter writer(options.output, "png");
     // The terrain is opaque; an RGB file is what image viewers expect of it.
     if (!writer.write(frame.convertToFormat(QImage::Format_RGB32))) {
         printError(QStringLiteral("cannot write %1: %2").arg(options.output, writer.errorString()));
-        return kExitFailed;
+        return kStillExitFailed;
     }
     return 0;
 }
