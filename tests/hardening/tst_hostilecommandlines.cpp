@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "exitcodes.h"
+#include "handlecases.h"
 #include "programrun.h"
+#include "xwindowid.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -22,9 +25,6 @@ private slots:
 
 namespace {
 
-constexpr int kExitMissingHandle = 2;
-constexpr int kExitNoHost = 3;
-constexpr qlonglong kLargestWindowId = 0x1fffffff; // X resource ids have 29 bits
 constexpr int kQuickMs = kHostileQuickMs;
 constexpr int kWaitingMs = kHostWaitGivesUpMs;
 constexpr int kRandomLists = 300;          // random lists, one program run and one data row each
@@ -82,22 +82,14 @@ void TestHostileCommandLines::endsAsDocumented_data()
     for (int i = 0; i < 8; ++i)
         megabyte << longest;
     QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0 << kQuickMs;
-    QTest::newRow("/p with a huge handle")
-        << QStringList{"/p", "99999999999999999999999999"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
     QTest::newRow("/p with the longest handle")
-        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p beyond 29 bits") << QStringList{"/p", "536870912"} << Ending::ExitsWith << kExitNoHost
-                                       << kQuickMs;
-    QTest::newRow("/p negative") << QStringList{"/p", "-4242"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p hexadecimal") << QStringList{"/p", "0x200001"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p empty handle") << QStringList{"/p", ""} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p zero") << QStringList{"/p", "0"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p repeated") << QStringList{"/p", "/p", "/p"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p alone") << QStringList{"/p"} << Ending::ExitsWith << kExitMissingHandle << kQuickMs;
-    // In range but naming no window: the bounded wait, then the same code.
-    QTest::newRow("/p with spaces") << QStringList{"/p", " 4242 "} << Ending::ExitsWith << kExitNoHost << kWaitingMs;
-    QTest::newRow("/p with a plus sign") << QStringList{"/p", "+4242"} << Ending::ExitsWith << kExitNoHost
-                                         << kWaitingMs;
+        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsWith << int(kExitNoHost) << kQuickMs;
+    // Handles that name no host; one that might name a window gets the
+    // bounded wait for it first.
+    for (const HandleCase &handle : handlesNamingNoHost()) {
+        QTest::addRow("/p, %s", handle.name) << handle.arguments << Ending::ExitsWith << handle.exitCode
+                                             << (handle.wait == HandleCase::AtOnce ? kQuickMs : kWaitingMs);
+    }
 }
 
 void TestHostileCommandLines::endsAsDocumented()
@@ -118,7 +110,7 @@ void TestHostileCommandLines::bytesThatAreNotUtf8()
     const QString shell = QStringLiteral("/bin/sh");
     QString failure;
     ProgramRun handle(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()});
-    QVERIFY2(expectDocumentedEnd(handle, Ending::ExitsWith, kExitNoHost, kQuickMs, &failure),
+    QVERIFY2(expectDocumentedEnd(handle, Ending::ExitsWith, int(kExitNoHost), kQuickMs, &failure),
              qPrintable("handle of invalid UTF-8: " + failure));
     ProgramRun mode(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()});
     QVERIFY2(expectDocumentedEnd(mode, Ending::RunsWindow, 0, kQuickMs, &failure),
@@ -188,7 +180,7 @@ void TestHostileCommandLines::randomArgumentLists_data()
         const QByteArray tag = "list " + QByteArray::number(i);
         if (modeChar == QLatin1Char('p')) {
             // The handle is the word after the mode.
-            const int code = arguments.size() < 2 ? kExitMissingHandle : kExitNoHost;
+            const int code = arguments.size() < 2 ? int(kExitMissingHandle) : int(kExitNoHost);
             const qlonglong handle = arguments.size() < 2 ? 0 : arguments.at(1).toLongLong(nullptr, 10);
             if (handle > 0 && handle <= kLargestWindowId)
                 continue; // an id a real window might have; the table covers these

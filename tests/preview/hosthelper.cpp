@@ -10,6 +10,8 @@ HostHelper::HostHelper(const QRect &geometry, Start start)
                           QString::number(geometry.width()), QString::number(geometry.height())};
     if (start == CreateLater)
         arguments << QStringLiteral("later");
+    else if (start == CreateInputOnly)
+        arguments << QStringLiteral("inputonly");
     m_run.reset(new ProgramRun(QStringLiteral(CORVALE_HOST_HELPER), arguments));
     m_window = m_run->takeLine({}, kHelperMs).toUInt();
 }

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "exitcodes.h"
+#include "handlecases.h"
 #include "hosthelper.h"
 #include "previewpicture.h"
 #include "previewwatch.h"
 #include "waitfor.h"
+#include "xwindowid.h"
 #include "xwindowprobe.h"
 
 #include <QTest>
 
-constexpr qint64 kWindowIdRange = qint64(1) << 29; // X window ids have 29 bits
+constexpr qint64 kWindowIdRange = kLargestWindowId + 1; // ids below this may name a window
 const QRect kHostGeometry(10, 10, 80, 60);
 
 // Handles that name no host: the program must end with its documented exit
@@ -20,12 +22,13 @@ class TestPreviewHandles : public QObject
 
 private slots:
     void initTestCase();
-    void endsAtOnceWithoutUsableHandle_data();
-    void endsAtOnceWithoutUsableHandle();
+    void endsWithoutUsableHandle_data();
+    void endsWithoutUsableHandle();
     void neverNarrowsIntoExistingWindow_data();
     void neverNarrowsIntoExistingWindow();
     void givesUpWaitingForAbsentHost();
     void staleHandleOfOwnWindowIsNoHost();
+    void hostThatRefusesChildIsNoHost();
 
 private:
     void expectNothingShown(ProgramRun &run);
@@ -47,33 +50,34 @@ void TestPreviewHandles::expectNothingShown(ProgramRun &run)
         qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2").arg(mapped.size()).arg(run.describe())));
 }
 
-void TestPreviewHandles::endsAtOnceWithoutUsableHandle_data()
+Q_DECLARE_METATYPE(HandleCase::Wait)
+
+void TestPreviewHandles::endsWithoutUsableHandle_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-
-    QTest::newRow("missing handle") << QStringList{"/p"} << int(kExitMissingHandle);
-    QTest::newRow("handle joined to /p") << QStringList{"/p123"} << int(kExitMissingHandle);
-    QTest::newRow("zero") << QStringList{"/p", "0"} << int(kExitNoHost);
-    QTest::newRow("negative") << QStringList{"/p", "-5"} << int(kExitNoHost);
-    QTest::newRow("not a number") << QStringList{"/p", "abc"} << int(kExitNoHost);
-    QTest::newRow("number with trailing text") << QStringList{"/p", "123abc"} << int(kExitNoHost);
-    QTest::newRow("empty") << QStringList{"/p", ""} << int(kExitNoHost);
-    QTest::newRow("hexadecimal") << QStringList{"/p", "0x200000"} << int(kExitNoHost);
-    QTest::newRow("beyond 29 bits") << QStringList{"/p", QString::number(kWindowIdRange)} << int(kExitNoHost);
-    QTest::newRow("beyond 32 bits") << QStringList{"/p", "4294967296"} << int(kExitNoHost);
-    QTest::newRow("beyond 64 bits") << QStringList{"/p", "99999999999999999999"} << int(kExitNoHost);
+    QTest::addColumn<HandleCase::Wait>("wait");
+    for (const HandleCase &handle : handlesNamingNoHost())
+        QTest::newRow(handle.name) << handle.arguments << handle.exitCode << handle.wait;
 }
 
-void TestPreviewHandles::endsAtOnceWithoutUsableHandle()
+void TestPreviewHandles::endsWithoutUsableHandle()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(HandleCase::Wait, wait);
 
     m_x.takeTopLevelMaps();
     ProgramRun run(arguments);
     QString failure;
-    QVERIFY2(expectCleanExit(run, exitCode, kNoHostAtOnceMs, &failure), qPrintable(failure));
+    const bool atOnce = wait == HandleCase::AtOnce;
+    QVERIFY2(expectCleanExit(run, exitCode, atOnce ? kNoHostAtOnceMs : kHostWaitGivesUpMs, &failure),
+             qPrintable(failure));
+    if (!atOnce) {
+        QVERIFY2(
+            run.endWaitMs() >= kHostWaitLeastMs,
+            qPrintable(QStringLiteral("gave up after %1 ms on a handle that may name a window").arg(run.endWaitMs())));
+    }
     expectNothingShown(run);
 }
 
@@ -161,6 +165,21 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
 
     QString failure;
     QVERIFY2(expectCleanExit(run, kExitNoHost, kHostWaitGivesUpMs, &failure), qPrintable(failure));
+    expectNothingShown(run);
+}
+
+// The X server refuses a window that shows as the child of an InputOnly
+// one: the handle names a window, but not one that can hold the preview.
+void TestPreviewHandles::hostThatRefusesChildIsNoHost()
+{
+    HostHelper host(kHostGeometry, HostHelper::CreateInputOnly);
+    QVERIFY2(host.window() != 0, "the host helper did not start");
+    QVERIFY2(m_x.exists(host.window()), "the InputOnly host was not made");
+    m_x.takeTopLevelMaps();
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
+    QString failure;
+    QVERIFY2(expectCleanExit(run, kExitNoHost, kNoHostAtOnceMs, &failure), qPrintable(failure));
+    QVERIFY2(m_x.children(host.window()).isEmpty(), "a window of the program sits in the InputOnly host");
     expectNothingShown(run);
 }
 

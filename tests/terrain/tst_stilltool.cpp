@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real corvale-still binary: the PNG it writes, and how it refuses bad input.
 #include "programrun.h"
+#include "stillexitcodes.h"
 #include "terrainframe.h"
 
 #include <QFile>
@@ -8,9 +9,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-
-constexpr int kExitFailed = 1;   // could not render or write
-constexpr int kExitBadUsage = 2; // wrong command line
 
 class TestStillTool : public QObject
 {
@@ -119,7 +117,7 @@ void TestStillTool::refusesBadCommandLine()
     QFETCH(QString, message);
     ProgramRun run(m_tool, arguments, inFolder());
     QString failure;
-    QVERIFY2(run.expectExit(kExitBadUsage, kStillToolMs, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(kStillExitBadUsage, kStillToolMs, &failure), qPrintable(failure));
     QVERIFY2(run.errorOutput().contains(message.toUtf8()), run.errorOutput().constData());
     QVERIFY2(!QFile::exists(m_dir.filePath(QStringLiteral("out.png"))), "wrote a file anyway");
 }
@@ -151,7 +149,7 @@ void TestStillTool::reportsUnwritableOutput()
     const QString output = m_dir.filePath(QStringLiteral("missing-folder/frame.png"));
     ProgramRun run(m_tool, {QStringLiteral("--size"), QStringLiteral("16x9"), output}, inFolder());
     QString failure;
-    QVERIFY2(run.expectExit(kExitFailed, kStillToolMs, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(kStillExitFailed, kStillToolMs, &failure), qPrintable(failure));
     QVERIFY2(run.errorOutput().contains("cannot write"), run.errorOutput().constData());
 }
 
@@ -160,7 +158,7 @@ void TestStillTool::refusesBrokenShader()
     const QString output = m_dir.filePath(QStringLiteral("broken.png"));
     ProgramRun run(m_brokenTool, {QStringLiteral("--size"), QStringLiteral("16x9"), output}, inFolder());
     QString failure;
-    QVERIFY2(run.expectExit(kExitFailed, kStillToolMs, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(kStillExitFailed, kStillToolMs, &failure), qPrintable(failure));
     QVERIFY2(run.errorOutput().contains("shader did not build"), run.errorOutput().constData());
     QVERIFY2(!QFile::exists(output), "a plain white frame was written for a shader that did not build");
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "exitcodes.h"
 #include "offscreenpicture.h"
 #include "previewpicture.h"
 #include "programrun.h"
@@ -105,9 +106,9 @@ void TestWinePreview::endsWithoutHost_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("no handle") << QStringList{"/p"} << 2;
-    QTest::newRow("a handle that names no window") << QStringList{"/p", "12345"} << 3;
-    QTest::newRow("not a number") << QStringList{"/p", "host"} << 3;
+    QTest::newRow("no handle") << QStringList{"/p"} << int(kExitMissingHandle);
+    QTest::newRow("a handle that names no window") << QStringList{"/p", "12345"} << int(kExitNoHost);
+    QTest::newRow("not a number") << QStringList{"/p", "host"} << int(kExitNoHost);
 }
 
 void TestWinePreview::endsWithoutHost()
