@@ -225,6 +225,10 @@ void TestLinuxHosts::xscreensaverSettingsReadConfig()
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    QDir(home.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("PATH"),
                        install.pathOf(QStringLiteral("libexec/xscreensaver")) + QStringLiteral(":/usr/bin:/bin"));
     QProcess settingsProcess;
