@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // corvale-still: one frame of the terrain at a chosen size and animation
 // time, written as a PNG (for the icon, the README's picture and tests).
+#include "displayaccess.h"
+#include "exitcodes.h"
 #include "stillframe.h"
 #include "stilloptions.h"
 
@@ -23,6 +25,11 @@ void printError(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    QString displayProblem;
+    if (!prepareDisplay(DisplayNeed::AnyDisplay, platformArgumentOf(argc, argv), &displayProblem)) {
+        printError(displayProblem);
+        return kExitNoDisplay;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvale-still"));
 
