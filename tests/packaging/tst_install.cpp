@@ -232,7 +232,7 @@ void TestInstall::manPageDocumentsModesExitCodesAndHosts()
         capturedAll(QStringLiteral("^\\.TP\\n\\.B (\\d+)$"), manSection(page, QStringLiteral("EXIT STATUS")));
     auto numerically = [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); };
     std::sort(expected.begin(), expected.end(), numerically);
-    QCOMPARE(documented, expected);
+    QCOMPARE(documented.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
 
     const QString files = manSection(page, QStringLiteral("FILES"));
     for (const QString &file : {QStringLiteral("bin/Corvale.scr"), kHostScripts.at(0), kHostScripts.at(1),
