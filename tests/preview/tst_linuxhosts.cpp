@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "corvaleprocess.h"
 #include "previewrun.h"
 #include "hosthelper.h"
 #include "hostprocesses.h"
 #include "previewpicture.h"
+#include "scratchinstall.h"
 #include "xtools.h"
 #include "xwindowprobe.h"
 
@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,7 +27,7 @@ constexpr int kPollMs = 20;            // ms, between looks at the program
 constexpr int kDeactivatedEndMs = 10000;
 const QRect kHostGeometry(20, 20, 120, 90);
 
-// The shipped integration files, used as they stand by the Linux
+// The installed integration files, used as they stand by the Linux
 // screensaver hosts that hand their display programs a window id.
 class TestLinuxHosts : public QObject
 {
@@ -35,12 +36,11 @@ class TestLinuxHosts : public QObject
 private slots:
     void initTestCase();
     void xscreensaverRunsPreviewUntilDeactivated();
+    void xscreensaverSettingsReadConfig_data();
+    void xscreensaverSettingsReadConfig();
     void xsecurelockSaverEmbedsAndEndsOnSigterm();
 
 private:
-    // A folder to put first on PATH, holding the program under its installed name.
-    static QString installedProgramFolder(const QString &parent);
-
     QTemporaryDir m_folder;
     XWindowProbe m_x;
 };
@@ -75,17 +75,7 @@ struct Daemon
 void TestLinuxHosts::initTestCase()
 {
     QVERIFY2(m_x.isValid(), "cannot connect to the test's X server");
-    QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
     QVERIFY(m_folder.isValid());
-}
-
-QString TestLinuxHosts::installedProgramFolder(const QString &parent)
-{
-    // A copy, not a link: the unprivileged user may not reach the build folder.
-    const QString folder = parent + QStringLiteral("/bin");
-    QDir().mkpath(folder);
-    QFile::copy(corvaleExecutable(), folder + QStringLiteral("/Corvale.scr"));
-    return folder;
 }
 
 static void giveTo(const QString &root, uid_t user)
@@ -103,10 +93,14 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     const QString xscreensaver = QStandardPaths::findExecutable(QStringLiteral("xscreensaver"));
     QVERIFY2(!xscreensaver.isEmpty(), "xscreensaver is not installed; scripts/setup.sh installs it");
     const QByteArray programLine = shippedFile("xscreensaver/program-line");
-    QVERIFY2(programLine.contains("Corvale.scr"), "the shipped XScreenSaver program line is missing");
+    QVERIFY2(programLine.contains("corvale --root"), "the shipped XScreenSaver program line is missing");
 
+    // Installed into the user's own prefix: the unprivileged user may not
+    // reach the build folder.
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    const ScratchInstall install(home.filePath(QStringLiteral(".local")));
+    QVERIFY2(install.succeeded(), qPrintable(install.log()));
     QFile settings(home.filePath(QStringLiteral(".xscreensaver")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     // Display programs run at normal priority here: XScreenSaver's default
@@ -123,8 +117,10 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     environment.insert(QStringLiteral("HOME"), home.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    const QString programFolder = installedProgramFolder(home.path());
-    environment.insert(QStringLiteral("PATH"), programFolder + QStringLiteral(":/usr/bin:/bin"));
+    // The daemon finds display programs on PATH, where it adds the folder of
+    // the system's own; this install's folder stands in for that.
+    environment.insert(QStringLiteral("PATH"),
+                       install.pathOf(QStringLiteral("libexec/xscreensaver")) + QStringLiteral(":/usr/bin:/bin"));
     Daemon daemon;
     daemon.process.setProcessEnvironment(environment);
     daemon.process.setProcessChannelMode(QProcess::MergedChannels);
@@ -149,7 +145,7 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-activate")}).exitCode, 0);
 
     QList<qint64> programs;
-    while ((programs = processesOnThisDisplay(programFolder + QStringLiteral("/Corvale.scr"))).isEmpty()) {
+    while ((programs = processesOnThisDisplay(install.pathOf(QStringLiteral("bin/Corvale.scr")))).isEmpty()) {
         QVERIFY2(!deadline.hasExpired(),
                  qPrintable(QStringLiteral("XScreenSaver did not start the program: ") + daemon.log()));
         QThread::msleep(kPollMs);
@@ -183,29 +179,139 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
              qPrintable(QStringLiteral("the program was still there %1 ms after deactivation").arg(tookMs)));
 }
 
+void TestLinuxHosts::xscreensaverSettingsReadConfig_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("warns");
+
+    // The command as installed, and as it was before, which the settings
+    // warned about: this row shows that a warning would be seen.
+    QTest::newRow("installed") << QByteArray() << false;
+    QTest::newRow("a switch without hyphen") << QByteArray("/p $((XSCREENSAVER_WINDOW))") << true;
+}
+
+void TestLinuxHosts::xscreensaverSettingsReadConfig()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, warns);
+    const QByteArray warning = "switch does not begin with hyphen";
+    const QString settingsProgram = QStandardPaths::findExecutable(QStringLiteral("xscreensaver-settings"));
+    QVERIFY2(!settingsProgram.isEmpty(), "xscreensaver-settings is not installed; scripts/setup.sh installs it");
+    // The settings read descriptions only from the system's folder: a private
+    // mount namespace puts the installed one there, for the settings alone.
+    if (runCommand(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).exitCode != 0)
+        QSKIP("this machine lets no user namespace mount a folder (unshare -rm)");
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ScratchInstall install(home.filePath(QStringLiteral(".local")));
+    QVERIFY2(install.succeeded(), qPrintable(install.log()));
+    QString configFolder = install.pathOf(QStringLiteral("share/xscreensaver/config"));
+    if (!command.isEmpty()) {
+        configFolder = home.filePath(QStringLiteral("config"));
+        QDir().mkpath(configFolder);
+        QByteArray config = shippedFile("xscreensaver/corvale.xml");
+        QVERIFY(config.contains("arg=\"--root\""));
+        config.replace("arg=\"--root\"", "arg=\"" + command + '"');
+        QFile file(configFolder + QStringLiteral("/corvale.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(config) == config.size());
+    }
+    QFile settings(home.filePath(QStringLiteral(".xscreensaver")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("mode: one\nselected: 0\nprograms: \\\n" + shippedFile("xscreensaver/program-line"));
+    settings.close();
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    QDir(home.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("PATH"),
+                       install.pathOf(QStringLiteral("libexec/xscreensaver")) + QStringLiteral(":/usr/bin:/bin"));
+    QProcess settingsProcess;
+    settingsProcess.setProcessEnvironment(environment);
+    settingsProcess.setProcessChannelMode(QProcess::MergedChannels);
+    // Mounted as root of the namespace, then run as an ordinary user: the
+    // settings start no preview as root.
+    settingsProcess.start(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount --bind \"$1\" /usr/share/xscreensaver/config && exec unshare --map-user=%1 "
+                        "--map-group=%1 \"$2\"")
+             .arg(kUnprivileged),
+         QStringLiteral("sh"), configFolder, settingsProgram});
+    QVERIFY2(settingsProcess.waitForStarted(kStartTimeoutMs), qPrintable(settingsProcess.errorString()));
+    QByteArray log;
+    auto readLog = [&] {
+        log += settingsProcess.readAll();
+        return log;
+    };
+
+    QDeadlineTimer deadline(kStartTimeoutMs);
+    const QString program = install.pathOf(QStringLiteral("bin/Corvale.scr"));
+    if (warns) {
+        while (!readLog().contains(warning)) {
+            QVERIFY2(!deadline.hasExpired() && settingsProcess.state() == QProcess::Running,
+                     qPrintable(QStringLiteral("no warning from the settings: ") + QString::fromLocal8Bit(log)));
+            settingsProcess.waitForReadyRead(kPollMs);
+        }
+    } else {
+        // The preview runs the installed command line, built after the
+        // description was read.
+        QList<qint64> previews;
+        while ((previews = processesOnThisDisplay(program)).isEmpty()) {
+            // A refusal of the display program ("corvale: ...") ends the wait too.
+            QVERIFY2(!deadline.hasExpired() && settingsProcess.state() == QProcess::Running
+                         && !readLog().contains("corvale: "),
+                     qPrintable(QStringLiteral("the settings started no preview: ") + QString::fromLocal8Bit(log)));
+            settingsProcess.waitForReadyRead(kPollMs);
+        }
+        const QStringList arguments = argumentsOf(previews.first());
+        QVERIFY2(arguments.size() == 3 && arguments.at(1) == QLatin1String("/p"),
+                 qPrintable(QStringLiteral("started as: ") + arguments.join(QLatin1Char(' '))));
+        QVERIFY2(!readLog().contains(warning), log.constData());
+    }
+
+    // The preview ends with the settings' window, its host.
+    settingsProcess.terminate();
+    QVERIFY(settingsProcess.waitForFinished(kStartTimeoutMs));
+    QDeadlineTimer previewDeadline(kDeactivatedEndMs);
+    while (!processesOnThisDisplay(program).isEmpty()) {
+        QVERIFY2(!previewDeadline.hasExpired(), "the preview outlived the settings");
+        QThread::msleep(kPollMs);
+    }
+}
+
 void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
 {
     HostHelper host(kHostGeometry);
     QVERIFY2(host.window() != 0, "the host helper did not start");
+    const ScratchInstall install(m_folder.filePath(QStringLiteral("prefix")));
+    QVERIFY2(install.succeeded(), qPrintable(install.log()));
 
-    // xsecurelock names its window in hexadecimal.
+    // xsecurelock names its window in decimal, and its PATH need not lead
+    // to the program.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x%1").arg(host.window(), 0, 16));
-    environment.insert(QStringLiteral("PATH"),
-                       installedProgramFolder(m_folder.path()) + QLatin1Char(':') + environment.value("PATH"));
+    environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), host.handle());
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
     QProcess saver;
     saver.setProcessEnvironment(environment);
     saver.setProcessChannelMode(QProcess::MergedChannels);
-    saver.start(QStringLiteral(CORVALE_SOURCE_DIR "/packaging/linux/xsecurelock/saver_corvale"), QStringList());
+    saver.start(install.pathOf(QStringLiteral("libexec/xsecurelock/saver_corvale")), QStringList());
     QVERIFY2(saver.waitForStarted(kStartTimeoutMs), qPrintable(saver.errorString()));
 
-    // The script hands its process over to the program.
+    // The script hands its process over to the installed program.
     QDeadlineTimer deadline(kStartTimeoutMs);
     while (m_x.viewableChildOf(host.window(), saver.processId()) == XCB_NONE) {
         QVERIFY2(!deadline.hasExpired() && saver.state() == QProcess::Running,
                  qPrintable(QStringLiteral("no window of the program in the host: ") + saver.readAll()));
         QThread::msleep(kPollMs);
     }
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(saver.processId())).symLinkTarget(),
+             QFileInfo(install.pathOf(QStringLiteral("bin/Corvale.scr"))).canonicalFilePath());
     QString failure;
     QVERIFY2(
         PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"), &failure),
