@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps xserver-xephyr imagemagick
   icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
   xscreensaver mesa-utils
+  dpkg-dev file groff-base
 )
 
 ./scripts/install-packages.sh "${packages[@]}"

@@ -3,6 +3,7 @@
 #include "hostprocesses.h"
 #include "previewpicture.h"
 #include "programrun.h"
+#include "scratchinstall.h"
 #include "waitfor.h"
 #include "xtools.h"
 #include "xwindowprobe.h"
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,7 +22,7 @@
 constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
 const QRect kHostGeometry(20, 20, 120, 90);
 
-// The shipped integration files, used as they stand by the Linux
+// The installed integration files, used as they stand by the Linux
 // screensaver hosts that hand their display programs a window id.
 class TestLinuxHosts : public QObject
 {
@@ -29,12 +31,11 @@ class TestLinuxHosts : public QObject
 private slots:
     void initTestCase();
     void xscreensaverRunsPreviewUntilDeactivated();
+    void xscreensaverSettingsReadConfig_data();
+    void xscreensaverSettingsReadConfig();
     void xsecurelockSaverEmbedsAndEndsOnSigterm();
 
 private:
-    // A folder to put first on PATH, holding the program under its installed name.
-    static QString installedProgramFolder(const QString &parent);
-
     QTemporaryDir m_folder;
     XWindowProbe m_x;
 };
@@ -61,17 +62,7 @@ struct DaemonExit
 void TestLinuxHosts::initTestCase()
 {
     QVERIFY2(m_x.isValid(), "cannot connect to the test's X server");
-    QVERIFY2(!corvaleExecutable().isEmpty(), "CORVALE_EXECUTABLE is not set");
     QVERIFY(m_folder.isValid());
-}
-
-QString TestLinuxHosts::installedProgramFolder(const QString &parent)
-{
-    // A copy, not a link: the unprivileged user may not reach the build folder.
-    const QString folder = parent + QStringLiteral("/bin");
-    QDir().mkpath(folder);
-    QFile::copy(corvaleExecutable(), folder + QStringLiteral("/Corvale.scr"));
-    return folder;
 }
 
 static void giveTo(const QString &root, uid_t user)
@@ -89,10 +80,14 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     const QString xscreensaver = QStandardPaths::findExecutable(QStringLiteral("xscreensaver"));
     QVERIFY2(!xscreensaver.isEmpty(), "xscreensaver is not installed; scripts/setup.sh installs it");
     const QByteArray programLine = shippedFile("xscreensaver/program-line");
-    QVERIFY2(programLine.contains("Corvale.scr"), "the shipped XScreenSaver program line is missing");
+    QVERIFY2(programLine.contains("corvale --root"), "the shipped XScreenSaver program line is missing");
 
+    // Installed into the user's own prefix: the unprivileged user may not
+    // reach the build folder.
     QTemporaryDir home;
     QVERIFY(home.isValid());
+    const ScratchInstall install(home.filePath(QStringLiteral(".local")));
+    QVERIFY2(install.succeeded(), qPrintable(install.log()));
     QFile settings(home.filePath(QStringLiteral(".xscreensaver")));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     // Display programs run at normal priority here: XScreenSaver's default
@@ -110,8 +105,11 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     options.environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     options.environment.insert(QStringLiteral("HOME"), home.path());
     options.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
-    const QString programFolder = installedProgramFolder(home.path());
-    options.environment.insert(QStringLiteral("PATH"), programFolder + QStringLiteral(":/usr/bin:/bin"));
+    // The daemon finds display programs on PATH, where it adds the folder of
+    // the system's own; this install's folder stands in for that.
+    options.environment.insert(QStringLiteral("PATH"),
+                               install.pathOf(QStringLiteral("libexec/xscreensaver"))
+                                   + QStringLiteral(":/usr/bin:/bin"));
     QScopedPointer<ProgramRun> daemon;
     if (::geteuid() == 0) {
         giveTo(home.path(), kUnprivileged);
@@ -139,7 +137,7 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QList<qint64> programs;
     QVERIFY2(waitFor(
                  [&] {
-                     programs = processesOnThisDisplay(programFolder + QStringLiteral("/Corvale.scr"));
+                     programs = processesOnThisDisplay(install.pathOf(QStringLiteral("bin/Corvale.scr")));
                      return !programs.isEmpty();
                  },
                  int(qMax<qint64>(0, kWindowMs - sinceStart.elapsed()))),
@@ -171,24 +169,123 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
              qPrintable(QStringLiteral("the program was still there %1 ms after deactivation").arg(tookMs)));
 }
 
+void TestLinuxHosts::xscreensaverSettingsReadConfig_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("warns");
+
+    // The command as installed, and as it was before, which the settings
+    // warned about: this row shows that a warning would be seen.
+    QTest::newRow("installed") << QByteArray() << false;
+    QTest::newRow("a switch without hyphen") << QByteArray("/p $((XSCREENSAVER_WINDOW))") << true;
+}
+
+void TestLinuxHosts::xscreensaverSettingsReadConfig()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, warns);
+    const QByteArray warning = "switch does not begin with hyphen";
+    const QString settingsProgram = QStandardPaths::findExecutable(QStringLiteral("xscreensaver-settings"));
+    QVERIFY2(!settingsProgram.isEmpty(), "xscreensaver-settings is not installed; scripts/setup.sh installs it");
+    // The settings read descriptions only from the system's folder: a private
+    // mount namespace puts the installed one there, for the settings alone.
+    if (runCommand(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}).exitCode != 0)
+        QSKIP("this machine lets no user namespace mount a folder (unshare -rm)");
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const ScratchInstall install(home.filePath(QStringLiteral(".local")));
+    QVERIFY2(install.succeeded(), qPrintable(install.log()));
+    QString configFolder = install.pathOf(QStringLiteral("share/xscreensaver/config"));
+    if (!command.isEmpty()) {
+        configFolder = home.filePath(QStringLiteral("config"));
+        QDir().mkpath(configFolder);
+        QByteArray config = shippedFile("xscreensaver/corvale.xml");
+        QVERIFY(config.contains("arg=\"--root\""));
+        config.replace("arg=\"--root\"", "arg=\"" + command + '"');
+        QFile file(configFolder + QStringLiteral("/corvale.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(config) == config.size());
+    }
+    QFile settings(home.filePath(QStringLiteral(".xscreensaver")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("mode: one\nselected: 0\nprograms: \\\n" + shippedFile("xscreensaver/program-line"));
+    settings.close();
+
+    RunOptions options;
+    options.environment.clear();
+    options.environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    options.environment.insert(QStringLiteral("HOME"), home.path());
+    options.environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    QDir(home.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    options.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    options.environment.insert(QStringLiteral("PATH"),
+                               install.pathOf(QStringLiteral("libexec/xscreensaver"))
+                                   + QStringLiteral(":/usr/bin:/bin"));
+    // Mounted as root of the namespace, then run as an ordinary user: the
+    // settings start no preview as root.
+    ProgramRun settingsRun(QStringLiteral("unshare"),
+                           {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount --bind \"$1\" /usr/share/xscreensaver/config && exec unshare "
+                                           "--map-user=%1 --map-group=%1 \"$2\"")
+                                .arg(kUnprivileged),
+                            QStringLiteral("sh"), configFolder, settingsProgram},
+                           options);
+    auto log = [&] { return settingsRun.standardOutput() + settingsRun.errorOutput(); };
+
+    const QString program = install.pathOf(QStringLiteral("bin/Corvale.scr"));
+    if (warns) {
+        QVERIFY2(waitFor([&] { return log().contains(warning) || !settingsRun.isRunning(); }, kWindowMs)
+                     && log().contains(warning),
+                 qPrintable(QStringLiteral("no warning from the settings: ") + settingsRun.describe()));
+    } else {
+        // The preview runs the installed command line, built after the
+        // description was read. A refusal of the display program
+        // ("corvale: ...") ends the wait too.
+        QList<qint64> previews;
+        waitFor(
+            [&] {
+                previews = processesOnThisDisplay(program);
+                return !previews.isEmpty() || !settingsRun.isRunning() || log().contains("corvale: ");
+            },
+            kWindowMs);
+        QVERIFY2(!previews.isEmpty(),
+                 qPrintable(QStringLiteral("the settings started no preview: ") + settingsRun.describe()));
+        const QStringList arguments = argumentsOf(previews.first());
+        QVERIFY2(arguments.size() == 3 && arguments.at(1) == QLatin1String("/p"),
+                 qPrintable(QStringLiteral("started as: ") + arguments.join(QLatin1Char(' '))));
+        QVERIFY2(!log().contains(warning), log().constData());
+    }
+
+    // The preview ends with the settings' window, its host.
+    QVERIFY2(settingsRun.sendSignal(SIGTERM), qPrintable(settingsRun.describe()));
+    QVERIFY2(settingsRun.waitForEnd(kCleanEndMs), qPrintable(settingsRun.describe()));
+    QVERIFY2(waitFor([&] { return processesOnThisDisplay(program).isEmpty(); }, kDeactivatedEndMs),
+             "the preview outlived the settings");
+}
+
 void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
 {
     HostHelper host(kHostGeometry);
     QVERIFY2(host.window() != 0, "the host helper did not start");
+    const ScratchInstall install(m_folder.filePath(QStringLiteral("prefix")));
+    QVERIFY2(install.succeeded(), qPrintable(install.log()));
 
-    // xsecurelock names its window in hexadecimal.
+    // xsecurelock names its window in decimal, and its PATH need not lead
+    // to the program.
     RunOptions options;
-    options.environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), QStringLiteral("0x%1").arg(host.window(), 0, 16));
-    options.environment.insert(QStringLiteral("PATH"),
-                               installedProgramFolder(m_folder.path()) + QLatin1Char(':')
-                                   + options.environment.value("PATH"));
-    ProgramRun saver(QStringLiteral(CORVALE_SOURCE_DIR "/packaging/linux/xsecurelock/saver_corvale"), {}, options);
+    options.environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), host.handle());
+    options.environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    ProgramRun saver(install.pathOf(QStringLiteral("libexec/xsecurelock/saver_corvale")), {}, options);
 
-    // The script hands its process over to the program.
+    // The script hands its process over to the installed program.
     waitFor([&] { return m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE || !saver.isRunning(); },
             kWindowMs);
     QVERIFY2(m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE,
              qPrintable(QStringLiteral("no window of the program in the host: ") + saver.describe()));
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(saver.pid())).symLinkTarget(),
+             QFileInfo(install.pathOf(QStringLiteral("bin/Corvale.scr"))).canonicalFilePath());
     QString failure;
     QVERIFY2(
         PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"), &failure),
