@@ -2,18 +2,17 @@
 #include "showndialog.h"
 
 #include "dialogparts.h"
+#include "timebounds.h"
 
 #include <QHash>
 #include <QImage>
 #include <QTest>
 
-constexpr int kWaitMs = 30000; // ms, for a window to show on a busy machine
-
 ShownDialog::ShownDialog(const QString &kind)
     : m_dialog(newDialog(kind))
 {
     m_dialog->show();
-    m_exposed = QTest::qWaitForWindowExposed(m_dialog.data(), kWaitMs);
+    m_exposed = QTest::qWaitForWindowExposed(m_dialog.data(), kInProcessMs);
 }
 
 QWidget *ShownDialog::part(const QString &key) const
@@ -25,7 +24,7 @@ bool ShownDialog::activate()
 {
     // No window manager here gives the focus away; the dialog takes it.
     m_dialog->activateWindow();
-    return QTest::qWaitForWindowActive(m_dialog.data(), kWaitMs);
+    return QTest::qWaitForWindowActive(m_dialog.data(), kInProcessMs);
 }
 
 QRect ShownDialog::placeOf(const QString &key) const

@@ -3,12 +3,12 @@
 // Escape do.
 #include "dialogparts.h"
 #include "showndialog.h"
+#include "timebounds.h"
 
 #include <QApplication>
 #include <QTest>
 
-constexpr int kCloseWaitMs = 30000; // ms, for a key to close the dialog on a busy machine
-constexpr int kMaxTabs = 10;        // more than a dialog has stops to visit
+constexpr int kMaxTabs = 10; // more than a dialog has stops to visit
 
 class TestDialogKeys : public QObject
 {
@@ -90,7 +90,7 @@ void TestDialogKeys::enterAndEscapeCloseTheDialog()
     QVERIFY2(focus && focus != shown.part("about button"), "the dialog opens with the focus on About...");
 
     QTest::keyClick(focus, Qt::Key(key));
-    QTRY_VERIFY2_WITH_TIMEOUT(!shown.dialog()->isVisible(), "the dialog is still open", kCloseWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(!shown.dialog()->isVisible(), "the dialog is still open", kInProcessMs);
     QVERIFY2(!QApplication::activeModalWidget(), "a modal window opened instead");
 }
 

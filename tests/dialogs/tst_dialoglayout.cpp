@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "dialogparts.h"
+#include "programrun.h"
 #include "showndialog.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
-#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScopedPointer>
@@ -21,7 +21,6 @@ static const char kProgramName[] = "Corvale.scr";
 // Asks a copy of this test, started under another file name, for its titles.
 static const char kPrintTitles[] = "--print-group-box-titles";
 
-constexpr int kCloseWaitMs = 30000;   // ms, for a key to close the dialog on a busy machine
 constexpr int kCentreTolerancePx = 2; // text centred to within antialiasing and odd widths
 constexpr int kEdgeTolerancePx = 3;   // glyphs' side bearings at a text's left edge
 constexpr int kLineThicknessPx = 3;   // a sunken line is two pixels high
@@ -134,11 +133,10 @@ void TestDialogLayout::groupBoxTitleFollowsExecutableName()
     const QString link = dir.filePath(fileName);
     QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
 
-    QProcess child;
-    child.start(link, {QLatin1String(kPrintTitles)});
-    QVERIFY2(child.waitForFinished(60000), "the copy under the new name did not finish");
-    QCOMPARE(child.exitCode(), 0);
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    ProgramRun child(link, {QLatin1String(kPrintTitles)});
+    QString failure;
+    QVERIFY2(child.expectExit(0, kWindowMs, &failure), qPrintable(failure));
+    const QString output = QString::fromUtf8(child.standardOutput());
     const QString expected = QStringLiteral("settings [%1]\nabout [%1]\n").arg(title);
     QCOMPARE(output, expected);
 }

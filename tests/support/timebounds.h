@@ -22,9 +22,9 @@ constexpr int kToolMs = 30000;          // ms, an X tool (xdotool, xscreensaver-
 constexpr int kHelperMs = 30000;        // ms, a stand-in host to start or answer
 constexpr int kXServerStartMs = 60000;  // ms, Xvfb or Xephyr to take connections on a busy machine
 constexpr int kOvertimeMs = 5000;       // ms, waited past a bound so that a slow end is measured, not just refused
-constexpr int kInProcessMs = 30000;  // ms, a window of the test's own exposed, or a view's new context and first frames
-constexpr int kStillToolMs = 120000; // ms, the still tool's run: a busy machine compiles the shader slowly
-constexpr int kBuildMs = 900000;     // ms, configuring and building the program from nothing
+constexpr int kInProcessMs = 30000;     // ms, a window of the test's own to show, close or draw with a new context
+constexpr int kStillToolMs = 120000;    // ms, the still tool's run: a busy machine compiles the shader slowly
+constexpr int kBuildMs = 900000;        // ms, configuring and building the program from nothing
 
 // What the program must keep.
 constexpr int kHostCheckMs = 1000;          // ms, between the preview's looks at its host: it ends at the next one
