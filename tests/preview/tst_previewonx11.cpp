@@ -2,6 +2,7 @@
 // A preview handle is an X window id, so the preview goes through X even
 // where the session asks the toolkit for Wayland or another platform.
 #include "hosthelper.h"
+#include "previewpicture.h"
 #include "previewwatch.h"
 #include "xwindowprobe.h"
 
@@ -43,6 +44,11 @@ void TestPreviewOnX11::embedsThroughXWhateverPlatformIsAsked()
 
     QString failure;
     QVERIFY2(waitForEmbedding(run, m_x, host.window(), &failure) != XCB_NONE, qPrintable(failure));
+    // Drawing first: Mesa's software loader may crash when the window goes
+    // during the very first frame (a known fault of Mesa, not tested here).
+    QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground,
+                                     QString::fromLatin1(QTest::currentDataTag()), &failure),
+             qPrintable(failure));
     QVERIFY(host.destroy());
     QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
 }
