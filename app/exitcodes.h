@@ -6,4 +6,5 @@ enum ExitCode : int {
     kExitNoScreen = 1,      // saver mode found no screen to cover
     kExitMissingHandle = 2, // preview mode without the host window's handle
     kExitNoHost = 3,        // the handle never named a window
+    kExitNoDisplay = 4,     // no display to show on (the still tool's too)
 };

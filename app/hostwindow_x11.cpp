@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "hostwindow.h"
 #include "hoststandin.h"
+#include "xwindowid.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <ctime>
-
-constexpr long long kLargestWindowId = 0x1fffffff; // X resource ids have 29 bits
 
 // Questions about the host go over a connection of our own: an error comes
 // back in its reply there instead of reaching the toolkit's error handling.
@@ -57,9 +56,31 @@ bool hostWindowExists(NativeWindow host, NativeWindow own)
     return exists;
 }
 
+// The server refuses some hosts, an InputOnly window or one on another
+// screen among them. Through the toolkit that error would only reach its
+// log and leave the preview a top-level window, so the reparent is made
+// here first, where the answer comes back; the toolkit's own then follows.
+static bool reparentChecked(NativeWindow child, NativeWindow host)
+{
+    xcb_connection_t *queries = connection();
+    if (!queries || host == 0 || host > NativeWindow(kLargestWindowId))
+        return false;
+    xcb_generic_error_t *error =
+        xcb_request_check(queries, xcb_reparent_window_checked(queries, xcb_window_t(child), xcb_window_t(host), 0, 0));
+    const bool refused = error != nullptr;
+    std::free(error);
+    if (refused)
+        return false;
+
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(queries, xcb_query_tree(queries, xcb_window_t(child)), nullptr);
+    const bool moved = tree && tree->parent == xcb_window_t(host);
+    std::free(tree);
+    return moved;
+}
+
 bool makeChildOfHost(NativeWindow child, NativeWindow host)
 {
-    return reparentIntoStandIn(child, host);
+    return reparentChecked(child, host) && reparentIntoStandIn(child, host);
 }
 
 void releaseHost()

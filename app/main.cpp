@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "displayaccess.h"
 #include "exitcodes.h"
 #include "hostwindow.h"
 #include "qtmain.h"
@@ -12,6 +13,8 @@
 #include <QScopedPointer>
 #include <QScreen>
 #include <QSharedPointer>
+
+#include <cstdio>
 
 static int runSaver(QApplication &app, QList<QSharedPointer<QtMain>> &savers)
 {
@@ -55,8 +58,26 @@ static int runSettings(QApplication &app)
     return app.exec();
 }
 
+// The mode decides what the windowing system must offer, and that has to be
+// known before the toolkit starts: without a display it aborts.
+static QStringList commandLineOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 int main(int argc, char *argv[])
 {
+    QString displayProblem;
+    const DisplayNeed need =
+        runModeFor(commandLineOf(argc, argv)) == RunMode::Preview ? DisplayNeed::X11Display : DisplayNeed::AnyDisplay;
+    if (!prepareDisplay(need, platformArgumentOf(argc, argv), &displayProblem)) {
+        std::fprintf(stderr, "Corvale: %s\n", qPrintable(displayProblem));
+        return kExitNoDisplay;
+    }
+
     catchTerminationSignals();
     QApplication app(argc, argv);
     quitOnTerminationSignals();

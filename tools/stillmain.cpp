@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // corvale-still: one frame of the terrain at a chosen size and animation
 // time, written as a PNG (for the icon, the README's picture and tests).
+#include "displayaccess.h"
+#include "exitcodes.h"
+#include "stillexitcodes.h"
 #include "stillframe.h"
 #include "stilloptions.h"
 
@@ -11,9 +14,6 @@
 
 namespace {
 
-constexpr int kExitFailed = 1;   // the frame could not be rendered or written
-constexpr int kExitBadUsage = 2; // the command line was wrong
-
 void printError(const QString &message)
 {
     std::fprintf(stderr, "corvale-still: %s\n", qPrintable(message));
@@ -23,6 +23,11 @@ void printError(const QString &message)
 
 int main(int argc, char *argv[])
 {
+    QString displayProblem;
+    if (!prepareDisplay(DisplayNeed::AnyDisplay, platformArgumentOf(argc, argv), &displayProblem)) {
+        printError(displayProblem);
+        return kExitNoDisplay;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("corvale-still"));
 
@@ -31,20 +36,20 @@ int main(int argc, char *argv[])
     if (!parseStillOptions(QApplication::arguments(), &options, &error)) {
         printError(error);
         std::fprintf(stderr, "Try 'corvale-still --help'.\n");
-        return kExitBadUsage;
+        return kStillExitBadUsage;
     }
 
     const QImage frame = renderStillFrame(options.size, options.time, &error);
     if (frame.isNull()) {
         printError(error);
-        return kExitFailed;
+        return kStillExitFailed;
     }
 
     QImageWriter writer(options.output, "png");
     // The terrain is opaque; an RGB file is what image viewers expect of it.
     if (!writer.write(frame.convertToFormat(QImage::Format_RGB32))) {
         printError(QStringLiteral("cannot write %1: %2").arg(options.output, writer.errorString()));
-        return kExitFailed;
+        return kStillExitFailed;
     }
     return 0;
 }

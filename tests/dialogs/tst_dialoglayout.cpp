@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "dialogparts.h"
-#include "qtcorvale.h"
+#include "showndialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QStyle>
@@ -20,6 +21,24 @@ static const char kProgramName[] = "Corvale.scr";
 // Asks a copy of this test, started under another file name, for its titles.
 static const char kPrintTitles[] = "--print-group-box-titles";
 
+constexpr int kCloseWaitMs = 30000;   // ms, for a key to close the dialog on a busy machine
+constexpr int kCentreTolerancePx = 2; // text centred to within antialiasing and odd widths
+constexpr int kEdgeTolerancePx = 3;   // glyphs' side bearings at a text's left edge
+constexpr int kLineThicknessPx = 3;   // a sunken line is two pixels high
+
+// The button order of the Windows rules, which the design describes.
+class WindowsButtonOrder : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonLayout)
+            return QDialogButtonBox::WinLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 class TestDialogLayout : public QObject
 {
     Q_OBJECT
@@ -29,15 +48,27 @@ private slots:
     void windowFlagsAndTitles();
     void groupBoxTitleFollowsExecutableName_data();
     void groupBoxTitleFollowsExecutableName();
-    void widgetsSitInTheirCells_data();
-    void widgetsSitInTheirCells();
+    void partsShowInsideWithoutOverlap_data();
+    void partsShowInsideWithoutOverlap();
+    void partsReadFromTopToBottom_data();
+    void partsReadFromTopToBottom();
+    void settingsTextsLineUpWithTheLiveView();
+    void tuneLinkSitsCentredRightUnderTheGroupBox();
+    void aboutLinesAreCentredInTheirBox();
+    void separatorIsALineAcrossTheText();
     void aboutLinesHaveTheirFonts_data();
     void aboutLinesHaveTheirFonts();
-    void buttonsHaveRolesIconsAndOrder_data();
-    void buttonsHaveRolesIconsAndOrder();
+    void buttonsShowTheirTextsAndIconsInOrder_data();
+    void buttonsShowTheirTextsAndIconsInOrder();
     void sizeIsFixedAtThePreferredSize_data();
     void sizeIsFixedAtThePreferredSize();
+    void settingsDialogFollowsTheLiveView();
 };
+
+static QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1x%2 at (%3, %4)").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
 
 static void addKinds()
 {
@@ -112,85 +143,151 @@ void TestDialogLayout::groupBoxTitleFollowsExecutableName()
     QCOMPARE(output, expected);
 }
 
-void TestDialogLayout::widgetsSitInTheirCells_data()
+void TestDialogLayout::partsShowInsideWithoutOverlap_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("part");
-    QTest::addColumn<bool>("inGroupBox");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("rowSpan");
-    QTest::addColumn<int>("columnSpan");
-    QTest::addColumn<int>("gridColumns");
-    QTest::addColumn<int>("cellAlignment");
-    QTest::addColumn<int>("textAlignment"); // -1: not a label
-
-    const int fill = 0;
-    const int centre = Qt::AlignCenter;
-    const int labelDefault = Qt::AlignLeft | Qt::AlignVCenter;
+    QTest::addColumn<QString>("holder"); // empty: the dialog itself
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("settings") << "settings" << QString() << QStringList{"group box", "tune link", "button box"};
     QTest::newRow("settings: group box") << "settings"
-                                         << "group box" << false << 0 << 0 << 1 << 1 << 1 << fill << -1;
-    QTest::newRow("settings: build age") << "settings"
-                                         << "build age" << true << 0 << 0 << 1 << 2 << 2 << fill << labelDefault;
-    QTest::newRow("settings: system") << "settings"
-                                      << "system" << true << 1 << 0 << 1 << 2 << 2 << fill << labelDefault;
-    QTest::newRow("settings: live view") << "settings"
-                                         << "live view" << true << 2 << 0 << 1 << 2 << 2 << fill << -1;
-    QTest::newRow("settings: tune link") << "settings"
-                                         << "tune link" << false << 2 << 0 << 1 << 1 << 1 << centre << labelDefault;
+                                         << "group box" << QStringList{"build age", "system", "live view"};
     QTest::newRow("settings: button box") << "settings"
-                                          << "button box" << false << 3 << 0 << 1 << 1 << 1 << fill << -1;
-
+                                          << "button box" << QStringList{"ok button", "about button"};
+    QTest::newRow("about") << "about" << QString() << QStringList{"group box", "button box"};
     QTest::newRow("about: group box") << "about"
-                                      << "group box" << false << 0 << 0 << 1 << 1 << 1 << fill << -1;
-    QTest::newRow("about: author") << "about"
-                                   << "author" << true << 0 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: thesis") << "about"
-                                   << "thesis" << true << 1 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: credit") << "about"
-                                   << "credit" << true << 2 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: separator") << "about"
-                                      << "separator" << true << 3 << 0 << 1 << 1 << 1 << fill << -1;
-    QTest::newRow("about: quotation") << "about"
-                                      << "quotation" << true << 4 << 0 << 1 << 1 << 1 << fill << centre;
-    QTest::newRow("about: attribution") << "about"
-                                        << "attribution" << true << 5 << 0 << 1 << 1 << 1 << fill << centre;
+                                      << "group box" << QStringList{"author",    "thesis",    "credit",
+                                                                    "separator", "quotation", "attribution"};
     QTest::newRow("about: button box") << "about"
-                                       << "button box" << false << 1 << 0 << 1 << 1 << 1 << fill << -1;
+                                       << "button box" << QStringList{"ok button"};
 }
 
-void TestDialogLayout::widgetsSitInTheirCells()
+// Each part shown and inside what holds it; no two of them overlap.
+void TestDialogLayout::partsShowInsideWithoutOverlap()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, part);
-    QFETCH(bool, inGroupBox);
-    QFETCH(int, row);
-    QFETCH(int, column);
-    QFETCH(int, rowSpan);
-    QFETCH(int, columnSpan);
-    QFETCH(int, gridColumns);
-    QFETCH(int, cellAlignment);
-    QFETCH(int, textAlignment);
-    QScopedPointer<QDialog> dialog(newDialog(kind));
+    QFETCH(QString, holder);
+    QFETCH(QStringList, parts);
+    ShownDialog shown(kind);
+    QVERIFY(shown.isExposed());
 
-    QWidget *widget = dialogPart(dialog.data(), part);
-    QVERIFY2(widget, qPrintable(QStringLiteral("no single %1 in the %2 dialog").arg(part, kind)));
-    QWidget *parent = inGroupBox ? dialogPart(dialog.data(), "group box") : dialog.data();
-    QCOMPARE(widget->parentWidget(), parent);
+    const QRect inside = holder.isEmpty() ? shown.dialog()->rect() : shown.placeOf(holder);
+    QVERIFY2(!inside.isEmpty(), qPrintable("no single " + holder));
+    for (int i = 0; i < parts.size(); ++i) {
+        QWidget *widget = shown.part(parts.at(i));
+        QVERIFY2(widget, qPrintable("no single " + parts.at(i)));
+        QVERIFY2(widget->isVisible(), qPrintable(parts.at(i) + " is not shown"));
+        const QRect place = shown.placeOf(parts.at(i));
+        QVERIFY2(!place.isEmpty() && inside.contains(place),
+                 qPrintable(
+                     QStringLiteral("%1 at %2 is not inside %3").arg(parts.at(i), describe(place), describe(inside))));
+        for (int j = 0; j < i; ++j) {
+            QVERIFY2(!place.intersects(shown.placeOf(parts.at(j))),
+                     qPrintable(QStringLiteral("%1 overlaps %2").arg(parts.at(i), parts.at(j))));
+        }
+    }
+}
 
-    auto *grid = qobject_cast<QGridLayout *>(parent->layout());
-    QVERIFY2(grid, "the parent is not laid out by a grid");
-    const int index = grid->indexOf(widget);
-    QVERIFY2(index >= 0, "the widget is not in its parent's grid");
-    int r = -1, c = -1, rs = -1, cs = -1;
-    grid->getItemPosition(index, &r, &c, &rs, &cs);
-    QCOMPARE(QList<int>({r, c, rs, cs}), QList<int>({row, column, rowSpan, columnSpan}));
-    QCOMPARE(grid->columnCount(), gridColumns);
-    QCOMPARE(int(grid->itemAt(index)->alignment()), cellAlignment);
-    if (auto *label = qobject_cast<QLabel *>(widget))
-        QCOMPARE(int(label->alignment()), textAlignment);
-    else
-        QCOMPARE(-1, textAlignment);
+void TestDialogLayout::partsReadFromTopToBottom_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("settings") << "settings"
+                              << QStringList{"build age", "system", "live view", "tune link", "button box"};
+    QTest::newRow("about") << "about" << QStringList{"author",    "thesis",      "credit",    "separator",
+                                                     "quotation", "attribution", "button box"};
+}
+
+void TestDialogLayout::partsReadFromTopToBottom()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, parts);
+    ShownDialog shown(kind);
+    QVERIFY(shown.isExposed());
+
+    for (int i = 1; i < parts.size(); ++i) {
+        const QRect upper = shown.placeOf(parts.at(i - 1));
+        const QRect lower = shown.placeOf(parts.at(i));
+        QVERIFY2(!upper.isNull() && !lower.isNull(), qPrintable(parts.at(i - 1) + " or " + parts.at(i) + " missing"));
+        QVERIFY2(upper.bottom() < lower.top(),
+                 qPrintable(QStringLiteral("%1 (%2) is not above %3 (%4)")
+                                .arg(parts.at(i - 1), describe(upper), parts.at(i), describe(lower))));
+    }
+}
+
+// The two lines of text start where the live view does, and the view
+// below them is at least as wide as either.
+void TestDialogLayout::settingsTextsLineUpWithTheLiveView()
+{
+    ShownDialog shown("settings");
+    QVERIFY(shown.isExposed());
+    const QRect view = shown.placeOf("live view");
+    QVERIFY(!view.isNull());
+    for (const char *line : {"build age", "system"}) {
+        const QRect ink = shown.inkOf(line);
+        QVERIFY2(!ink.isNull(), qPrintable(QStringLiteral("the %1 line shows no text").arg(QLatin1String(line))));
+        QVERIFY2(ink.left() >= view.left() && ink.left() <= view.left() + kEdgeTolerancePx,
+                 qPrintable(QStringLiteral("the %1 text starts at x = %2, the live view at %3")
+                                .arg(QLatin1String(line))
+                                .arg(ink.left())
+                                .arg(view.left())));
+        QVERIFY2(ink.right() <= view.right(),
+                 qPrintable(QStringLiteral("the %1 text reaches past the live view").arg(QLatin1String(line))));
+    }
+}
+
+// The empty grid row between them takes no space: the link is as close to
+// the group box as the buttons are to the link.
+void TestDialogLayout::tuneLinkSitsCentredRightUnderTheGroupBox()
+{
+    ShownDialog shown("settings");
+    QVERIFY(shown.isExposed());
+    const QRect box = shown.placeOf("group box");
+    const QRect link = shown.placeOf("tune link");
+    const QRect buttons = shown.placeOf("button box");
+    const QRect ink = shown.inkOf("tune link");
+    QVERIFY(!box.isNull() && !link.isNull() && !buttons.isNull() && !ink.isNull());
+
+    QVERIFY2(qAbs(ink.center().x() - box.center().x()) <= kCentreTolerancePx,
+             qPrintable(QStringLiteral("link text centred at x = %1, the group box at %2")
+                            .arg(ink.center().x())
+                            .arg(box.center().x())));
+    const int gapAbove = link.top() - box.bottom();
+    const int gapBelow = buttons.top() - link.bottom();
+    QVERIFY2(gapAbove <= gapBelow,
+             qPrintable(QStringLiteral("%1 px between group box and link, %2 px between link and buttons")
+                            .arg(gapAbove)
+                            .arg(gapBelow)));
+}
+
+void TestDialogLayout::aboutLinesAreCentredInTheirBox()
+{
+    ShownDialog shown("about");
+    QVERIFY(shown.isExposed());
+    const QRect box = shown.placeOf("group box");
+    QVERIFY(!box.isNull());
+    for (const char *line : {"author", "thesis", "credit", "quotation", "attribution"}) {
+        const QRect ink = shown.inkOf(line);
+        QVERIFY2(!ink.isNull(), qPrintable(QStringLiteral("the %1 line shows no text").arg(QLatin1String(line))));
+        QVERIFY2(qAbs(ink.center().x() - box.center().x()) <= kCentreTolerancePx,
+                 qPrintable(QStringLiteral("the %1 text is centred at x = %2, its box at %3")
+                                .arg(QLatin1String(line))
+                                .arg(ink.center().x())
+                                .arg(box.center().x())));
+    }
+}
+
+void TestDialogLayout::separatorIsALineAcrossTheText()
+{
+    ShownDialog shown("about");
+    QVERIFY(shown.isExposed());
+    const QRect line = shown.inkOf("separator");
+    QVERIFY2(!line.isNull(), "the separator draws nothing");
+    QVERIFY2(line.height() <= kLineThicknessPx, qPrintable("the separator is no thin line: " + describe(line)));
+    QRect text;
+    for (const char *label : {"author", "thesis", "credit", "quotation", "attribution"})
+        text |= shown.inkOf(label);
+    QVERIFY2(line.left() <= text.left() && line.right() >= text.right(),
+             qPrintable(QStringLiteral("the line spans %1, the text %2").arg(describe(line), describe(text))));
 }
 
 void TestDialogLayout::aboutLinesHaveTheirFonts_data()
@@ -221,44 +318,48 @@ void TestDialogLayout::aboutLinesHaveTheirFonts()
     QCOMPARE(label->font().toString(), expected.toString());
 }
 
-void TestDialogLayout::buttonsHaveRolesIconsAndOrder_data()
+void TestDialogLayout::buttonsShowTheirTextsAndIconsInOrder_data()
 {
-    addKinds();
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("buttons"); // from left to right
+    QTest::addColumn<QStringList>("texts");   // without their shortcut marks
+    QTest::addColumn<QList<int>>("icons");
+    QTest::newRow("settings") << "settings" << QStringList{"ok button", "about button"} << QStringList{"OK", "About..."}
+                              << QList<int>{QStyle::SP_DialogOkButton, QStyle::SP_DialogHelpButton};
+    QTest::newRow("about") << "about" << QStringList{"ok button"} << QStringList{"OK"}
+                           << QList<int>{QStyle::SP_DialogOkButton};
 }
 
-void TestDialogLayout::buttonsHaveRolesIconsAndOrder()
+// In the order of the Windows rules: OK first, then About...
+void TestDialogLayout::buttonsShowTheirTextsAndIconsInOrder()
 {
     QFETCH(QString, kind);
-    QScopedPointer<QDialog> dialog(newDialog(kind));
-    auto *box = qobject_cast<QDialogButtonBox *>(dialogPart(dialog.data(), "button box"));
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, icons);
+    ShownDialog shown(kind);
+    QVERIFY(shown.isExposed());
+    auto *box = qobject_cast<QDialogButtonBox *>(shown.part("button box"));
     QVERIFY(box);
-    QCOMPARE(box->orientation(), Qt::Horizontal);
-    QStyle *style = QApplication::style();
+    QCOMPARE(box->buttons().size(), buttons.size());
 
-    auto *ok = qobject_cast<QPushButton *>(dialogPart(dialog.data(), "ok button"));
-    QVERIFY2(ok, "no single button with the accept role");
-    QCOMPARE(ok, box->button(QDialogButtonBox::Ok));
-    const QIcon okIcon = style->standardIcon(QStyle::SP_DialogOkButton);
-    QVERIFY(!okIcon.isNull());
-    QCOMPARE(ok->icon().pixmap(16).toImage(), okIcon.pixmap(16).toImage());
+    QRect previous;
+    for (int i = 0; i < buttons.size(); ++i) {
+        auto *button = qobject_cast<QPushButton *>(shown.part(buttons.at(i)));
+        QVERIFY2(button, qPrintable("no single " + buttons.at(i)));
+        QCOMPARE(button->text().remove(QLatin1Char('&')), texts.at(i));
+        const QIcon icon = QApplication::style()->standardIcon(QStyle::StandardPixmap(icons.at(i)));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(button->icon().pixmap(16).toImage(), icon.pixmap(16).toImage());
 
-    auto *about = qobject_cast<QPushButton *>(dialogPart(dialog.data(), "about button"));
-    if (kind == QLatin1String("about")) {
-        QCOMPARE(box->buttons().size(), 1);
-        return;
+        const QRect place = shown.placeOf(buttons.at(i));
+        if (i > 0) {
+            QVERIFY2(place.top() == previous.top() && place.left() > previous.right(),
+                     qPrintable(QStringLiteral("%1 at %2 is not right of %3 at %4")
+                                    .arg(texts.at(i), describe(place), texts.at(i - 1), describe(previous))));
+        }
+        previous = place;
     }
-    QCOMPARE(box->buttons().size(), 2);
-    QVERIFY2(about, "no single button with no role");
-    QCOMPARE(about->text(), QStringLiteral("About..."));
-    const QIcon helpIcon = style->standardIcon(QStyle::SP_DialogHelpButton);
-    QVERIFY(!helpIcon.isNull());
-    QCOMPARE(about->icon().pixmap(16).toImage(), helpIcon.pixmap(16).toImage());
-
-    // The box places buttons by role after the platform's rules; under the
-    // Windows rules the accept role comes first.
-    layOut(dialog.data());
-    if (style->styleHint(QStyle::SH_DialogButtonLayout, nullptr, box) == QDialogButtonBox::WinLayout)
-        QVERIFY2(ok->x() < about->x(), "OK is not left of About...");
 }
 
 void TestDialogLayout::sizeIsFixedAtThePreferredSize_data()
@@ -269,7 +370,9 @@ void TestDialogLayout::sizeIsFixedAtThePreferredSize_data()
 void TestDialogLayout::sizeIsFixedAtThePreferredSize()
 {
     QFETCH(QString, kind);
-    QScopedPointer<QDialog> dialog(newDialog(kind));
+    ShownDialog shown(kind);
+    QVERIFY(shown.isExposed());
+    QDialog *dialog = shown.dialog();
 
     const QSize size = dialog->size();
     QCOMPARE(size, dialog->sizeHint());
@@ -277,13 +380,15 @@ void TestDialogLayout::sizeIsFixedAtThePreferredSize()
     QCOMPARE(dialog->maximumSize(), size);
     dialog->resize(size + QSize(40, 30));
     QCOMPARE(dialog->size(), size);
+}
 
-    if (kind != QLatin1String("settings"))
-        return;
-    // The live view gets at least its preferred size, and exactly its
-    // preferred height: the dialog follows the view.
-    layOut(dialog.data());
-    QWidget *view = dialogPart(dialog.data(), "live view");
+// The live view gets at least its preferred size, and exactly its
+// preferred height: the dialog follows the view.
+void TestDialogLayout::settingsDialogFollowsTheLiveView()
+{
+    ShownDialog shown("settings");
+    QVERIFY(shown.isExposed());
+    QWidget *view = shown.part("live view");
     QVERIFY(view);
     QCOMPARE(view->height(), view->sizeHint().height());
     QVERIFY2(view->width() >= view->sizeHint().width(),
@@ -313,6 +418,7 @@ int main(int argc, char *argv[])
     qstrcpy(programName, kProgramName);
     argv[0] = programName;
     QApplication app(argc, argv);
+    QApplication::setStyle(new WindowsButtonOrder);
     TestDialogLayout test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "corvaleprocess.h"
+#include "exitcodes.h"
+#include "handlecases.h"
 #include "xtools.h"
+#include "xwindowid.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -23,9 +26,6 @@ private slots:
 
 namespace {
 
-constexpr int kExitMissingHandle = 2;
-constexpr int kExitNoHost = 3;
-constexpr qlonglong kLargestWindowId = 0x1fffffff; // X resource ids have 29 bits
 // ms: ends without waiting for anything. Typically well under a second;
 // a sanitized build starting on a busy 2-core machine takes a few.
 constexpr int kQuickMs = 15000;
@@ -118,22 +118,14 @@ void TestHostileCommandLines::endsAsDocumented_data()
     for (int i = 0; i < 8; ++i)
         megabyte << longest;
     QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0 << kQuickMs;
-    QTest::newRow("/p with a huge handle")
-        << QStringList{"/p", "99999999999999999999999999"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
     QTest::newRow("/p with the longest handle")
-        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p beyond 29 bits") << QStringList{"/p", "536870912"} << Ending::ExitsWith << kExitNoHost
-                                       << kQuickMs;
-    QTest::newRow("/p negative") << QStringList{"/p", "-4242"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p hexadecimal") << QStringList{"/p", "0x200001"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p empty handle") << QStringList{"/p", ""} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p zero") << QStringList{"/p", "0"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p repeated") << QStringList{"/p", "/p", "/p"} << Ending::ExitsWith << kExitNoHost << kQuickMs;
-    QTest::newRow("/p alone") << QStringList{"/p"} << Ending::ExitsWith << kExitMissingHandle << kQuickMs;
-    // In range but naming no window: the bounded wait, then the same code.
-    QTest::newRow("/p with spaces") << QStringList{"/p", " 4242 "} << Ending::ExitsWith << kExitNoHost << kWaitingMs;
-    QTest::newRow("/p with a plus sign") << QStringList{"/p", "+4242"} << Ending::ExitsWith << kExitNoHost
-                                         << kWaitingMs;
+        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsWith << int(kExitNoHost) << kQuickMs;
+    // Handles that name no host; one that might name a window gets the
+    // bounded wait for it first.
+    for (const HandleCase &handle : handlesNamingNoHost()) {
+        QTest::addRow("/p, %s", handle.name) << handle.arguments << Ending::ExitsWith << handle.exitCode
+                                             << (handle.wait == HandleCase::AtOnce ? kQuickMs : kWaitingMs);
+    }
 }
 
 void TestHostileCommandLines::endsAsDocumented()
@@ -152,7 +144,7 @@ void TestHostileCommandLines::bytesThatAreNotUtf8()
     // QProcess would encode the arguments as UTF-8; the shell passes raw bytes.
     const QString shell = QStringLiteral("/bin/sh");
     const Run handle = runAndEnd(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()},
-                                 Ending::ExitsWith, kExitNoHost, kQuickMs);
+                                 Ending::ExitsWith, int(kExitNoHost), kQuickMs);
     QVERIFY2(handle.ok, qPrintable("handle of invalid UTF-8: " + handle.failure));
     const Run mode = runAndEnd(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()},
                                Ending::RunsWindow, 0, kQuickMs);
@@ -222,7 +214,7 @@ void TestHostileCommandLines::randomArgumentLists_data()
         const QByteArray tag = "list " + QByteArray::number(i);
         if (modeChar == QLatin1Char('p')) {
             // The handle is the word after the mode.
-            const int code = arguments.size() < 2 ? kExitMissingHandle : kExitNoHost;
+            const int code = arguments.size() < 2 ? int(kExitMissingHandle) : int(kExitNoHost);
             const qlonglong handle = arguments.size() < 2 ? 0 : arguments.at(1).toLongLong(nullptr, 10);
             if (handle > 0 && handle <= kLargestWindowId)
                 continue; // an id a real window might have; the table covers these

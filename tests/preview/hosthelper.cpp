@@ -10,6 +10,8 @@ HostHelper::HostHelper(const QRect &geometry, Start start)
                           QString::number(geometry.width()), QString::number(geometry.height())};
     if (start == CreateLater)
         arguments << QStringLiteral("later");
+    else if (start == CreateInputOnly)
+        arguments << QStringLiteral("inputonly");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(CORVALE_HOST_HELPER), arguments);
     if (m_process.waitForStarted(kHelperTimeoutMs))

@@ -12,7 +12,11 @@ class HostHelper
 public:
     static constexpr QRgb kBackground = 0xffff00ff; // the host's own colour, where the preview does not cover it
 
-    enum Start { CreateNow, CreateLater };
+    enum Start {
+        CreateNow,
+        CreateLater,
+        CreateInputOnly, // now, as a window that cannot hold one that shows
+    };
 
     // Starts the helper; window() is 0 when it could not start.
     explicit HostHelper(const QRect &geometry, Start start = CreateNow);

@@ -2,10 +2,11 @@
 // A stand-in for a screensaver host: one plain X window that the preview
 // embeds into, driven by line commands on standard input.
 //
-//   corvale_hostwindow_helper X Y WIDTH HEIGHT [later]
+//   corvale_hostwindow_helper X Y WIDTH HEIGHT [later | inputonly]
 //
 // Prints the window's id in decimal once it is usable ("later": the id is
-// only reserved, and the window appears on "create"). Commands, each
+// only reserved, and the window appears on "create"; "inputonly": a window
+// that takes input but cannot hold a window that shows). Commands, each
 // answered with "ok" once the X server has carried it out:
 //   create            creates and maps the reserved window
 //   resize W H        resizes the window
@@ -24,6 +25,7 @@ constexpr uint32_t kHostBackground = 0xff00ff; // magenta: shows where the previ
 
 static xcb_connection_t *s_connection = nullptr;
 static xcb_screen_t *s_screen = nullptr;
+static bool s_inputOnly = false;
 
 // A round trip: every request sent before has been carried out.
 static void sync()
@@ -39,10 +41,17 @@ static void answer(const std::string &text)
 static void create(xcb_window_t window, int x, int y, int width, int height)
 {
     // Override-redirect: should a window manager run, it leaves the host where it was put.
-    const uint32_t values[] = {kHostBackground, 1};
-    xcb_create_window(s_connection, XCB_COPY_FROM_PARENT, window, s_screen->root, int16_t(x), int16_t(y),
-                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, s_screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    if (s_inputOnly) {
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(s_connection, 0, window, s_screen->root, int16_t(x), int16_t(y), uint16_t(width),
+                          uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    } else {
+        const uint32_t values[] = {kHostBackground, 1};
+        xcb_create_window(s_connection, XCB_COPY_FROM_PARENT, window, s_screen->root, int16_t(x), int16_t(y),
+                          uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, s_screen->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    }
     xcb_map_window(s_connection, window);
     sync();
 }
@@ -50,7 +59,7 @@ static void create(xcb_window_t window, int x, int y, int width, int height)
 int main(int argc, char *argv[])
 {
     if (argc < 5) {
-        std::cerr << "usage: corvale_hostwindow_helper X Y WIDTH HEIGHT [later]" << std::endl;
+        std::cerr << "usage: corvale_hostwindow_helper X Y WIDTH HEIGHT [later | inputonly]" << std::endl;
         return 2;
     }
     const int x = std::atoi(argv[1]);
@@ -58,6 +67,7 @@ int main(int argc, char *argv[])
     const int width = std::atoi(argv[3]);
     const int height = std::atoi(argv[4]);
     const bool later = argc > 5 && std::strcmp(argv[5], "later") == 0;
+    s_inputOnly = argc > 5 && std::strcmp(argv[5], "inputonly") == 0;
 
     s_connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(s_connection)) {

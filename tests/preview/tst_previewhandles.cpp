@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "exitcodes.h"
+#include "handlecases.h"
 #include "hosthelper.h"
 #include "previewpicture.h"
 #include "previewrun.h"
+#include "xwindowid.h"
 #include "xwindowprobe.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
-constexpr int kAtOnceMs = 4000;                    // ms, start-up and end without any wait for a host
-constexpr int kGiveUpWithinMs = 30000;             // ms, the bounded wait for a host, with room for a busy machine
-constexpr int kWaitsAtLeastMs = 2000;              // ms, a slow host still gets a few seconds
-constexpr int kWindowTimeoutMs = 60000;            // ms, for the program to make its window on a busy machine
-constexpr int kPollMs = 50;                        // ms, between looks at the X server
-constexpr qint64 kWindowIdRange = qint64(1) << 29; // X window ids have 29 bits
+constexpr int kAtOnceMs = 4000;                         // ms, start-up and end without any wait for a host
+constexpr int kGiveUpWithinMs = 30000;                  // ms, the bounded wait for a host, with room for a busy machine
+constexpr int kWaitsAtLeastMs = 2000;                   // ms, a slow host still gets a few seconds
+constexpr int kWindowTimeoutMs = 60000;                 // ms, for the program to make its window on a busy machine
+constexpr int kPollMs = 50;                             // ms, between looks at the X server
+constexpr qint64 kWindowIdRange = kLargestWindowId + 1; // ids below this may name a window
 const QRect kHostGeometry(10, 10, 80, 60);
 
 // Handles that name no host: the program must end with its documented exit
@@ -26,12 +28,13 @@ class TestPreviewHandles : public QObject
 
 private slots:
     void initTestCase();
-    void endsAtOnceWithoutUsableHandle_data();
-    void endsAtOnceWithoutUsableHandle();
+    void endsWithoutUsableHandle_data();
+    void endsWithoutUsableHandle();
     void neverNarrowsIntoExistingWindow_data();
     void neverNarrowsIntoExistingWindow();
     void givesUpWaitingForAbsentHost();
     void staleHandleOfOwnWindowIsNoHost();
+    void hostThatRefusesChildIsNoHost();
 
 private:
     void expectNothingShown(PreviewRun &run);
@@ -53,33 +56,33 @@ void TestPreviewHandles::expectNothingShown(PreviewRun &run)
         qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2").arg(mapped.size()).arg(run.describe())));
 }
 
-void TestPreviewHandles::endsAtOnceWithoutUsableHandle_data()
+Q_DECLARE_METATYPE(HandleCase::Wait)
+
+void TestPreviewHandles::endsWithoutUsableHandle_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-
-    QTest::newRow("missing handle") << QStringList{"/p"} << int(kExitMissingHandle);
-    QTest::newRow("handle joined to /p") << QStringList{"/p123"} << int(kExitMissingHandle);
-    QTest::newRow("zero") << QStringList{"/p", "0"} << int(kExitNoHost);
-    QTest::newRow("negative") << QStringList{"/p", "-5"} << int(kExitNoHost);
-    QTest::newRow("not a number") << QStringList{"/p", "abc"} << int(kExitNoHost);
-    QTest::newRow("number with trailing text") << QStringList{"/p", "123abc"} << int(kExitNoHost);
-    QTest::newRow("empty") << QStringList{"/p", ""} << int(kExitNoHost);
-    QTest::newRow("hexadecimal") << QStringList{"/p", "0x200000"} << int(kExitNoHost);
-    QTest::newRow("beyond 29 bits") << QStringList{"/p", QString::number(kWindowIdRange)} << int(kExitNoHost);
-    QTest::newRow("beyond 32 bits") << QStringList{"/p", "4294967296"} << int(kExitNoHost);
-    QTest::newRow("beyond 64 bits") << QStringList{"/p", "99999999999999999999"} << int(kExitNoHost);
+    QTest::addColumn<HandleCase::Wait>("wait");
+    for (const HandleCase &handle : handlesNamingNoHost())
+        QTest::newRow(handle.name) << handle.arguments << handle.exitCode << handle.wait;
 }
 
-void TestPreviewHandles::endsAtOnceWithoutUsableHandle()
+void TestPreviewHandles::endsWithoutUsableHandle()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(HandleCase::Wait, wait);
 
     m_x.takeTopLevelMaps();
     PreviewRun run(arguments);
     QString failure;
-    QVERIFY2(run.waitForExit(exitCode, kAtOnceMs, &failure), qPrintable(failure));
+    const bool atOnce = wait == HandleCase::AtOnce;
+    QVERIFY2(run.waitForExit(exitCode, atOnce ? kAtOnceMs : kGiveUpWithinMs, &failure), qPrintable(failure));
+    if (!atOnce) {
+        QVERIFY2(
+            run.exitWaitMs() >= kWaitsAtLeastMs,
+            qPrintable(QStringLiteral("gave up after %1 ms on a handle that may name a window").arg(run.exitWaitMs())));
+    }
     expectNothingShown(run);
 }
 
@@ -168,6 +171,21 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
 
     QString failure;
     QVERIFY2(run.waitForExit(kExitNoHost, kGiveUpWithinMs, &failure), qPrintable(failure));
+    expectNothingShown(run);
+}
+
+// The X server refuses a window that shows as the child of an InputOnly
+// one: the handle names a window, but not one that can hold the preview.
+void TestPreviewHandles::hostThatRefusesChildIsNoHost()
+{
+    HostHelper host(kHostGeometry, HostHelper::CreateInputOnly);
+    QVERIFY2(host.window() != 0, "the host helper did not start");
+    QVERIFY2(m_x.exists(host.window()), "the InputOnly host was not made");
+    m_x.takeTopLevelMaps();
+    PreviewRun run(host.handle());
+    QString failure;
+    QVERIFY2(run.waitForExit(kExitNoHost, kAtOnceMs, &failure), qPrintable(failure));
+    QVERIFY2(m_x.children(host.window()).isEmpty(), "a window of the program sits in the InputOnly host");
     expectNothingShown(run);
 }
 

@@ -218,8 +218,11 @@ void TestPreviewWindow::embedsIntoHostThatAppearsLater()
     const QRect placed = m_x.geometry(run.preview());
     QCOMPARE(placed, QRect(QPoint(0, 0), kHostGeometry.size()));
     QVERIFY2(waitForPicture(host, QStringLiteral("later"), &failure), qPrintable(failure));
-    for (xcb_window_t mapped : m_x.takeTopLevelMaps())
-        QVERIFY2(m_x.pidOf(mapped) != run.process().pid(), "the preview showed a window of its own");
+    // The host is the only window shown on the screen itself.
+    const QList<xcb_window_t> mapped = m_x.takeTopLevelMaps();
+    QVERIFY2(mapped == QList<xcb_window_t>{host.window()},
+             qPrintable(QStringLiteral("%1 window(s) appeared on the screen besides the host")
+                            .arg(mapped.size() - mapped.count(host.window()))));
 
     QVERIFY(host.destroy());
     QVERIFY2(run.waitForExit(0, run.promptEndMs(), &failure), qPrintable(failure));

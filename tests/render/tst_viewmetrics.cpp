@@ -2,8 +2,8 @@
 #include "animationclock.h"
 #include "frameclock.h"
 #include "qtcorvale.h"
-#include "viewsize.h"
 
+#include <QScreen>
 #include <QTest>
 
 #include <cmath>
@@ -85,21 +85,48 @@ void TestViewMetrics::sizeHintsFollowDotsPerInch_data()
     QTest::newRow("144") << 144 << QSize(216, 144) << QSize(432, 288);
 }
 
+// A view on a screen of the given logical resolution.
+class ViewAtDpi : public QtCorvale
+{
+public:
+    explicit ViewAtDpi(int dpi)
+        : m_dpi(dpi)
+    {
+    }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        if (metric == PdmDpiX || metric == PdmDpiY)
+            return m_dpi;
+        return QtCorvale::metric(metric);
+    }
+
+private:
+    int m_dpi;
+};
+
 void TestViewMetrics::sizeHintsFollowDotsPerInch()
 {
     QFETCH(int, dpi);
     QFETCH(QSize, minimum);
     QFETCH(QSize, preferred);
-    QCOMPARE(minimumViewSize(dpi, dpi), minimum);
-    QCOMPARE(minimumViewSize(dpi, dpi) * kPreferredViewScale, preferred);
+    ViewAtDpi view(dpi);
+    QCOMPARE(view.logicalDpiX(), dpi);
+    QCOMPARE(view.minimumSizeHint(), minimum);
+    QCOMPARE(view.sizeHint(), preferred);
 }
 
 void TestViewMetrics::liveViewUsesItsScreensDotsPerInch()
 {
     QtCorvale view;
-    const QSize minimum = minimumViewSize(view.logicalDpiX(), view.logicalDpiY());
-    QCOMPARE(view.minimumSizeHint(), minimum);
-    QCOMPARE(view.sizeHint(), minimum * 2);
+    QScreen *screen = view.screen();
+    QVERIFY(screen);
+    // One and a half inches by one inch, at the screen's logical resolution.
+    const int dpiX = qRound(screen->logicalDotsPerInchX());
+    const int dpiY = qRound(screen->logicalDotsPerInchY());
+    QCOMPARE(view.minimumSizeHint(), QSize(dpiX * 3 / 2, dpiY));
+    QCOMPARE(view.sizeHint(), QSize(dpiX * 3 / 2, dpiY) * 2);
 }
 
 class WideView : public QtCorvale

@@ -151,6 +151,8 @@ void TestWindowsResources::executableCarriesVersionBlock()
 
 void TestWindowsResources::executableHasNoManifest()
 {
+    // A listing that names no resource at all would hide a manifest too.
+    QVERIFY2(m_listing.contains("--type=14"), qPrintable("no icon group listed: " + m_listing));
     QVERIFY2(!m_listing.contains("--type=24"), qPrintable(m_listing));
 }
 

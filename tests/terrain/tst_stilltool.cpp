@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The real corvale-still binary: the PNG it writes, and how it refuses bad input.
+#include "stillexitcodes.h"
 #include "terrainframe.h"
 
 #include <QFile>
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kExitFailed = 1;        // could not render or write
-constexpr int kExitBadUsage = 2;      // wrong command line
 constexpr int kRunTimeoutMs = 120000; // a busy machine compiles the shader slowly
 
 struct Run
@@ -140,7 +139,7 @@ void TestStillTool::refusesBadCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     const Run run = runStill(m_dir.path(), arguments);
-    QCOMPARE(run.exitCode, kExitBadUsage);
+    QCOMPARE(run.exitCode, int(kStillExitBadUsage));
     QVERIFY2(run.errorOutput.contains(message.toUtf8()), run.errorOutput.constData());
     QVERIFY2(!QFile::exists(m_dir.filePath(QStringLiteral("out.png"))), "wrote a file anyway");
 }
@@ -169,7 +168,7 @@ void TestStillTool::reportsUnwritableOutput()
 {
     const QString output = m_dir.filePath(QStringLiteral("missing-folder/frame.png"));
     const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("16x9"), output});
-    QCOMPARE(run.exitCode, kExitFailed);
+    QCOMPARE(run.exitCode, int(kStillExitFailed));
     QVERIFY2(run.errorOutput.contains("cannot write"), run.errorOutput.constData());
 }
 
@@ -178,7 +177,7 @@ void TestStillTool::refusesBrokenShader()
     const QString output = m_dir.filePath(QStringLiteral("broken.png"));
     const Run run = runStill(m_dir.path(), {QStringLiteral("--size"), QStringLiteral("16x9"), output}, QString(),
                              "CORVALE_STILL_BROKEN");
-    QCOMPARE(run.exitCode, kExitFailed);
+    QCOMPARE(run.exitCode, int(kStillExitFailed));
     QVERIFY2(run.errorOutput.contains("shader did not build"), run.errorOutput.constData());
     QVERIFY2(!QFile::exists(output), "a plain white frame was written for a shader that did not build");
 }

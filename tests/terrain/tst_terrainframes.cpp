@@ -129,7 +129,10 @@ void TestTerrainFrames::toleranceRejectsWrongPictures()
     QFETCH(Variant, variant);
     for (const QSize size : {QSize(160, 90), QSize(97, 61)}) {
         for (const float time : {0.0f, 1000.0f}) {
-            const FrameDifference difference = compareFrames(variant(size, time), correctFrame(size, time));
+            // A wrong picture of another size, or none, would fail for that alone.
+            const QImage wrong = variant(size, time);
+            QCOMPARE(wrong.size(), size);
+            const FrameDifference difference = compareFrames(wrong, correctFrame(size, time));
             QVERIFY2(!difference.withinTolerance(),
                      qPrintable(QStringLiteral("%1x%2 at %3 passes as correct: %4")
                                     .arg(size.width())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The terrain formulas' landmarks, checked on the C++ reference where the GPU
 // cannot show them on their own (camera, lift, shading of a given normal).
+#include "terrainlandmarks.h"
 #include "terrainreference.h"
 #include "vectest.h"
 
@@ -57,14 +58,8 @@ void TestTerrainReference::noiseInterpolatesLatticeHashes_data()
 {
     QTest::addColumn<float>("a");
     QTest::addColumn<float>("b");
-    QTest::newRow("lattice point origin") << 0.0f << 0.0f;
-    QTest::newRow("lattice point (3, -2)") << 3.0f << -2.0f;
-    QTest::newRow("lattice point (8, 8)") << 8.0f << 8.0f;
-    QTest::newRow("cell centre (0.5, 0.5)") << 0.5f << 0.5f;
-    QTest::newRow("cell centre (-4.5, 7.5)") << -4.5f << 7.5f;
-    QTest::newRow("edge b = 2") << 5.25f << 2.0f;
-    QTest::newRow("edge b = -1") << -0.7f << -1.0f;
-    QTest::newRow("inside a cell") << 1.3f << 2.8f;
+    for (const TerrainLandmarks::NoisePoint &point : TerrainLandmarks::noisePoints())
+        QTest::newRow(point.name) << point.a << point.b;
 }
 
 void TestTerrainReference::noiseInterpolatesLatticeHashes()
@@ -92,12 +87,8 @@ void TestTerrainReference::terrainIsFlatAlongTheVerticalThroughTheOrigin_data()
 {
     QTest::addColumn<float>("y");
     QTest::addColumn<float>("expected");
-    QTest::newRow("below the surface") << -3.0f << -3.0f;
-    QTest::newRow("on the surface") << 0.0f << 0.0f;
-    QTest::newRow("camera height") << 1.7f << 1.7f;
-    QTest::newRow("just under the cap") << 9.99f << 9.99f;
-    QTest::newRow("at the cap") << 10.0f << 10.0f;
-    QTest::newRow("above the cap") << 250.0f << 10.0f;
+    for (const TerrainLandmarks::VerticalHeight &height : TerrainLandmarks::heightsThroughTheOrigin())
+        QTest::newRow(height.name) << height.y << height.heightmap;
 }
 
 void TestTerrainReference::terrainIsFlatAlongTheVerticalThroughTheOrigin()
@@ -132,9 +123,8 @@ void TestTerrainReference::liftSteepensOnlyHighGround()
 void TestTerrainReference::heightmapNeverExceedsTen_data()
 {
     QTest::addColumn<Vec3>("point");
-    QTest::newRow("high above the camera") << Vec3{16.0f, 1000.0f, 16.0f};
-    QTest::newRow("far out, far up") << Vec3{-5000.0f, 1.0e6f, 321.5f};
-    QTest::newRow("12 over the highest terrain") << Vec3{3.7f, 12.0f, -2.2f};
+    for (const TerrainLandmarks::CappedPoint &capped : TerrainLandmarks::pointsAboveTheCap())
+        QTest::newRow(capped.name) << capped.point;
 }
 
 void TestTerrainReference::heightmapNeverExceedsTen()
@@ -202,17 +192,16 @@ void TestTerrainReference::skyWhitensJustBeyondTheCap_data()
 {
     QTest::addColumn<float>("distance");
     QTest::addColumn<Vec3>("colour");
-    QTest::newRow("exactly 10: plain sky") << 10.0f << Vec3{0.3f, 0.4f, 0.6f};
-    QTest::newRow("just beyond 10") << std::nextafter(10.0f, 11.0f) << Vec3{0.725f, 0.764f, 0.843f};
-    QTest::newRow("20") << 20.0f << Vec3{0.395f, 0.481f, 0.654f};
-    QTest::newRow("far away") << 350.0f << Vec3{0.3f, 0.4f, 0.6f};
+    for (const TerrainLandmarks::SkyAt &sky : TerrainLandmarks::skyColours())
+        QTest::newRow(sky.name) << sky.distance << sky.colour;
+    QTest::newRow("far away: plain sky again") << 350.0f << Vec3{0.3f, 0.4f, 0.6f};
 }
 
 void TestTerrainReference::skyWhitensJustBeyondTheCap()
 {
     QFETCH(float, distance);
     QFETCH(Vec3, colour);
-    VERIFY_NEAR(TerrainReference().skyAt(distance), colour, 0.0006f);
+    VERIFY_NEAR(TerrainReference().skyAt(distance), colour, TerrainLandmarks::kSkyTolerance);
 }
 
 void TestTerrainReference::levelGroundIsWhite()

@@ -3,6 +3,7 @@
 // the embedded source, against the landmarks of the formulas and the C++
 // reference.
 #include "shaderprobe.h"
+#include "terrainlandmarks.h"
 #include "terrainreference.h"
 #include "vectest.h"
 
@@ -134,13 +135,8 @@ void TestTerrainShader::noiseInterpolatesLatticeHashes_data()
 {
     QTest::addColumn<float>("a");
     QTest::addColumn<float>("b");
-    QTest::newRow("lattice point (3, -2)") << 3.0f << -2.0f;
-    QTest::newRow("lattice point (8, 8)") << 8.0f << 8.0f;
-    QTest::newRow("cell centre (0.5, 0.5)") << 0.5f << 0.5f;
-    QTest::newRow("cell centre (-4.5, 7.5)") << -4.5f << 7.5f;
-    QTest::newRow("edge b = 2") << 5.25f << 2.0f;
-    QTest::newRow("edge b = -1") << -0.7f << -1.0f;
-    QTest::newRow("inside a cell") << 1.3f << 2.8f;
+    for (const TerrainLandmarks::NoisePoint &point : TerrainLandmarks::noisePoints())
+        QTest::newRow(point.name) << point.a << point.b;
 }
 
 void TestTerrainShader::noiseInterpolatesLatticeHashes()
@@ -168,24 +164,34 @@ void TestTerrainShader::noiseInterpolatesLatticeHashes()
 
 void TestTerrainShader::heightmapAlongTheVerticalThroughTheOrigin()
 {
-    const QVector<float> heights = {-3.0f, 0.0f, 1.7f, 9.99f, 10.0f, 250.0f};
+    const QVector<TerrainLandmarks::VerticalHeight> heights = TerrainLandmarks::heightsThroughTheOrigin();
     QVector<Input> inputs;
-    for (float y : heights)
-        inputs.append(point({0.0f, y, 0.0f}));
+    for (const TerrainLandmarks::VerticalHeight &height : heights)
+        inputs.append(point({0.0f, height.y, 0.0f}));
     const QVector<float> values = evaluate(QStringLiteral("heightmap(probeA.xyz)"), inputs);
     QCOMPARE(values.size(), heights.size());
-    for (int k = 0; k < heights.size(); ++k)
-        QCOMPARE(values.at(k), std::min(heights.at(k), 10.0f));
+    for (int k = 0; k < heights.size(); ++k) {
+        QVERIFY2(values.at(k) == heights.at(k).heightmap,
+                 qPrintable(QStringLiteral("%1: heightmap %2, expected %3")
+                                .arg(QLatin1String(heights.at(k).name))
+                                .arg(values.at(k))
+                                .arg(heights.at(k).heightmap)));
+    }
 }
 
 void TestTerrainShader::heightmapNeverExceedsTen()
 {
-    const QVector<Input> inputs = {point({16.0f, 1000.0f, 16.0f}), point({-5000.0f, 1.0e6f, 321.5f}),
-                                   point({3.7f, 12.0f, -2.2f}), point({0.3f, 11.0f, 0.6f})};
+    const QVector<TerrainLandmarks::CappedPoint> capped = TerrainLandmarks::pointsAboveTheCap();
+    QVector<Input> inputs;
+    for (const TerrainLandmarks::CappedPoint &p : capped)
+        inputs.append(point(p.point));
     const QVector<float> values = evaluate(QStringLiteral("heightmap(probeA.xyz)"), inputs);
     QCOMPARE(values.size(), inputs.size());
-    for (float value : values)
-        QCOMPARE(value, 10.0f);
+    for (int k = 0; k < capped.size(); ++k) {
+        QVERIFY2(
+            values.at(k) == 10.0f,
+            qPrintable(QStringLiteral("%1: heightmap %2").arg(QLatin1String(capped.at(k).name)).arg(values.at(k))));
+    }
 }
 
 void TestTerrainShader::verticalRaysShowSkyOrGround_data()
@@ -194,9 +200,8 @@ void TestTerrainShader::verticalRaysShowSkyOrGround_data()
     // flat at 0, the march ends exactly at the starting height.
     QTest::addColumn<float>("height");
     QTest::addColumn<Vec3>("colour");
-    QTest::newRow("from 20: hazy sky") << 20.0f << Vec3{0.395f, 0.481f, 0.654f};
-    QTest::newRow("from just above 10: nearly white") << 10.001f << Vec3{0.725f, 0.764f, 0.843f};
-    QTest::newRow("from exactly 10: plain sky") << 10.0f << Vec3{0.3f, 0.4f, 0.6f};
+    for (const TerrainLandmarks::SkyAt &sky : TerrainLandmarks::skyColours())
+        QTest::newRow(qPrintable(QStringLiteral("from %1").arg(QLatin1String(sky.name)))) << sky.distance << sky.colour;
     QTest::newRow("from 9.99: the ground") << 9.99f << Vec3{-1.0f, -1.0f, -1.0f};
 }
 
@@ -210,7 +215,8 @@ void TestTerrainShader::verticalRaysShowSkyOrGround()
     if (colour.x < 0) // ground: whatever the reference shades there
         colour = m_reference.render(origin, down);
     const Vec3 actual = renderOnGpu(origin, down);
-    QVERIFY2(near(actual, colour, 0.0006f), "shader (" + text(actual) + "), expected (" + text(colour) + ")");
+    QVERIFY2(near(actual, colour, TerrainLandmarks::kSkyTolerance),
+             "shader (" + text(actual) + "), expected (" + text(colour) + ")");
 }
 
 void TestTerrainShader::groundShadingMatchesReference()

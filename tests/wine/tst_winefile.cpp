@@ -88,6 +88,8 @@ void TestWineFile::isGuiProgramWithoutManifest()
 
     const ToolResult listing = runTool("wrestool", {"-l", m_program});
     QCOMPARE(listing.exitCode, 0);
+    // A listing that names no resource at all would hide a manifest too.
+    QVERIFY2(listing.output.contains("--type=14"), listing.output.constData());
     QVERIFY2(!listing.output.contains("--type=24"), listing.output.constData());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "corvaleprocess.h"
+#include "exitcodes.h"
 #include "offscreenpicture.h"
 #include "previewpicture.h"
 #include "terrainmatch.h"
@@ -108,9 +109,9 @@ void TestWinePreview::endsWithoutHost_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("no handle") << QStringList{"/p"} << 2;
-    QTest::newRow("a handle that names no window") << QStringList{"/p", "12345"} << 3;
-    QTest::newRow("not a number") << QStringList{"/p", "host"} << 3;
+    QTest::newRow("no handle") << QStringList{"/p"} << int(kExitMissingHandle);
+    QTest::newRow("a handle that names no window") << QStringList{"/p", "12345"} << int(kExitNoHost);
+    QTest::newRow("not a number") << QStringList{"/p", "host"} << int(kExitNoHost);
 }
 
 void TestWinePreview::endsWithoutHost()

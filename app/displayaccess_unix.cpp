@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "displayaccess.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString xDisplayProblem()
+{
+    const QByteArray name = qgetenv("DISPLAY");
+    if (name.isEmpty())
+        return QStringLiteral("DISPLAY is not set");
+    xcb_connection_t *connection = xcb_connect(name.constData(), nullptr);
+    const bool connected = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (connected)
+        return QString();
+    return QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(name));
+}
+
+// Where the Wayland client library looks for the compositor's socket.
+bool waylandSocketExists()
+{
+    QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (!name.startsWith(QLatin1Char('/'))) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return false;
+        name = runtime + QLatin1Char('/') + name;
+    }
+    return QFileInfo::exists(name);
+}
+
+// The platforms the toolkit will try, in its order; empty: its default.
+QStringList requestedPlatforms(const QString &platformArgument)
+{
+    const QString requested = platformArgument.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformArgument;
+    QStringList platforms;
+    for (const QString &entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        // "xcb:option=value" passes options to the platform.
+        platforms.append(entry.section(QLatin1Char(':'), 0, 0).trimmed());
+    }
+    return platforms;
+}
+
+} // namespace
+
+bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *problem)
+{
+    if (need == DisplayNeed::X11Display) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        const QString xProblem = xDisplayProblem();
+        if (!xProblem.isEmpty())
+            *problem = QStringLiteral("the preview needs an X display: %1").arg(xProblem);
+        return xProblem.isEmpty();
+    }
+
+    QStringList platforms = requestedPlatforms(platformArgument);
+    if (platforms.isEmpty()) {
+        // The toolkit's default: X, or Wayland in a Wayland session.
+        platforms.append(QStringLiteral("xcb"));
+        if (waylandSocketExists())
+            platforms.append(QStringLiteral("wayland"));
+    }
+    QString xProblem;
+    for (const QString &platform : platforms) {
+        if (platform == QLatin1String("xcb")) {
+            xProblem = xDisplayProblem();
+            if (xProblem.isEmpty())
+                return true;
+        } else if (platform.startsWith(QLatin1String("wayland"))) {
+            if (waylandSocketExists())
+                return true;
+        } else {
+            // Off-screen, framebuffer and remote platforms need no session.
+            return true;
+        }
+    }
+    if (!xProblem.isEmpty())
+        *problem = QStringLiteral("no display to show on: %1").arg(xProblem);
+    else
+        *problem = QStringLiteral("no display to show on: no Wayland compositor is running");
+    return false;
+}

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+#include "displayaccess.h"
+
+// A Windows session always has its desktop; there is nothing to connect to.
+bool prepareDisplay(DisplayNeed, const QString &, QString *)
+{
+    return true;
+}

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// Without a display to show on, every mode and the still tool say so in one
+// line and end with their documented code, instead of aborting inside the
+// toolkit.
+#include "exitcodes.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kRunTimeoutMs = 60000; // ms; a refusal comes before any window, but the machine may be busy
+
+using Environment = QList<QPair<QString, QString>>; // an empty value unsets the variable
+
+// A display number no X server listens on.
+QString unusedDisplay()
+{
+    for (int number = 917;; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
+
+} // namespace
+
+class TestDisplayRefusals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusesWithoutDisplay_data();
+    void refusesWithoutDisplay();
+
+private:
+    QTemporaryDir m_scratch; // an empty runtime folder: no Wayland compositor's socket in it
+};
+
+void TestDisplayRefusals::refusesWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("programVariable");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Environment>("environment");
+
+    const QString program = QStringLiteral("CORVALE_EXECUTABLE");
+    const QString still = QStringLiteral("CORVALE_STILL");
+    const Environment noDisplay{{"DISPLAY", ""}};
+    const Environment deadDisplay{{"DISPLAY", unusedDisplay()}};
+    const Environment waylandAsked{{"QT_QPA_PLATFORM", "wayland"}};
+    const Environment waylandAskedNoX{{"QT_QPA_PLATFORM", "wayland"}, {"DISPLAY", ""}};
+    const QStringList stillArguments{"--size", "16x16", "--time", "1", "frame.png"};
+
+    QTest::newRow("saver, DISPLAY unset") << program << QStringList{"/s"} << noDisplay;
+    QTest::newRow("preview, DISPLAY unset") << program << QStringList{"/p", "4194305"} << noDisplay;
+    QTest::newRow("settings, DISPLAY unset") << program << QStringList{"/c"} << noDisplay;
+    QTest::newRow("no arguments, DISPLAY unset") << program << QStringList() << noDisplay;
+    QTest::newRow("saver, no X server on DISPLAY") << program << QStringList{"/s"} << deadDisplay;
+    QTest::newRow("preview, no X server on DISPLAY") << program << QStringList{"/p", "4194305"} << deadDisplay;
+    QTest::newRow("saver, Wayland asked, none running") << program << QStringList{"/s"} << waylandAsked;
+    QTest::newRow("preview, Wayland asked, DISPLAY unset")
+        << program << QStringList{"/p", "4194305"} << waylandAskedNoX;
+    QTest::newRow("still tool, DISPLAY unset") << still << stillArguments << noDisplay;
+    QTest::newRow("still tool, no X server on DISPLAY") << still << stillArguments << deadDisplay;
+}
+
+void TestDisplayRefusals::refusesWithoutDisplay()
+{
+    QFETCH(QString, programVariable);
+    QFETCH(QStringList, arguments);
+    QFETCH(Environment, environment);
+
+    const QString program = qEnvironmentVariable(qPrintable(programVariable));
+    QVERIFY2(!program.isEmpty(), qPrintable(programVariable + QStringLiteral(" is not set")));
+    QVERIFY(m_scratch.isValid());
+
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.path());
+    for (const auto &variable : environment) {
+        if (variable.second.isEmpty())
+            variables.remove(variable.first);
+        else
+            variables.insert(variable.first, variable.second);
+    }
+
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    process.setWorkingDirectory(m_scratch.path());
+    process.start(program, arguments);
+    QVERIFY2(process.waitForFinished(kRunTimeoutMs), "still running: it neither refused nor ended");
+
+    const QByteArray errors = process.readAllStandardError().trimmed();
+    const QString ending = QStringLiteral("exit status %1, code %2, errors: %3")
+                               .arg(process.exitStatus() == QProcess::NormalExit ? "normal" : "crash")
+                               .arg(process.exitCode())
+                               .arg(QString::fromLocal8Bit(errors));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit, qPrintable(ending));
+    QVERIFY2(process.exitCode() == kExitNoDisplay, qPrintable(ending));
+    QVERIFY2(!errors.isEmpty() && !errors.contains('\n') && errors.toLower().contains("display"),
+             qPrintable(QStringLiteral("not one line about the display: ") + ending));
+    QVERIFY2(!QFileInfo::exists(m_scratch.filePath(QStringLiteral("frame.png"))), "a frame was written");
+}
+
+QTEST_GUILESS_MAIN(TestDisplayRefusals)
+#include "tst_displayrefusals.moc"
