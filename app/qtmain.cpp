@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "qtmain.h"
 
-#include <QCoreApplication>
+#include "eventloop.h"
 
 #include <limits>
 
@@ -20,7 +20,7 @@ QtMain::QtMain(QWidget *parent)
 void QtMain::mousePressEvent(QMouseEvent *event)
 {
     QtCorvale::mousePressEvent(event);
-    QCoreApplication::quit();
+    endEventLoop();
 }
 
 void QtMain::mouseMoveEvent(QMouseEvent *event)
@@ -30,11 +30,11 @@ void QtMain::mouseMoveEvent(QMouseEvent *event)
     if (previous < std::numeric_limits<qint32>::max()) // only grows, never wraps
         m_moveCount = previous + 1;
     if (previous >= kToleratedMoves)
-        QCoreApplication::quit();
+        endEventLoop();
 }
 
 void QtMain::keyPressEvent(QKeyEvent *event)
 {
     QtCorvale::keyPressEvent(event);
-    QCoreApplication::quit();
+    endEventLoop();
 }

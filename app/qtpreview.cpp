@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "qtpreview.h"
 
+#include "eventloop.h"
 #include "terminationsignals.h"
 
-#include <QCoreApplication>
 #include <QtMath>
 
 constexpr int kHostCheckMs = 1000;    // ms, coarse timer: also checks the host before the view's own timer runs
@@ -79,5 +79,5 @@ void QtPreview::timerEvent(QTimerEvent *event)
 {
     QtCorvale::timerEvent(event);
     if (!hostExists())
-        QCoreApplication::quit();
+        endEventLoop();
 }

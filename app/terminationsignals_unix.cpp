@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "terminationsignals.h"
 
+#include "eventloop.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -52,7 +54,7 @@ void quitOnTerminationSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char bytes[16];
         while (::read(s_wakeUp[0], bytes, sizeof bytes) > 0) {}
-        QCoreApplication::quit();
+        endEventLoop();
     });
 }
 

@@ -5,7 +5,7 @@
 # screenshot instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --qt5-only
 
 program="$PWD/build/bin/Corvale.scr"
 if [ -n "${DISPLAY:-}" ]; then

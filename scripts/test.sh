@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Sets up and builds Corvale, then runs the whole test suite; each test gets
-# its own virtual X server with Mesa's software OpenGL.
+# Sets up and builds Corvale against Qt 5 and Qt 6, then runs the whole test
+# suite on each; every test gets its own virtual X server with Mesa's
+# software OpenGL. Fails when any test failed on either toolkit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-cd build
-ctest --output-on-failure --parallel 2 "$@"
+
+status=0
+for build in build build-qt6; do
+  echo "Testing $build/"
+  (cd "$build" && ctest --output-on-failure --parallel 2 "$@") || status=1
+done
+exit "$status"

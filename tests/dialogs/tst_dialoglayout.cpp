@@ -311,7 +311,7 @@ void TestDialogLayout::aboutLinesHaveTheirFonts()
     QVERIFY(label);
     // Only weight or style change; family and size stay those of the box.
     QFont expected = dialogPart(dialog.data(), "group box")->font();
-    expected.setWeight(weight);
+    expected.setWeight(QFont::Weight(weight));
     expected.setItalic(italic);
     QCOMPARE(label->font().toString(), expected.toString());
 }

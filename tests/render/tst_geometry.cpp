@@ -8,6 +8,8 @@
 #include <QOpenGLFunctions_2_0>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 constexpr QRgb kBackground = 0xff0000ff; // opaque blue, never drawn by the rectangle
@@ -78,8 +80,8 @@ private:
     QOpenGLFunctions_2_0 *gl() const { return m_scratch->gl(); }
     void switchContext(bool keepOld);
 
-    QScopedPointer<GlScratch> m_scratch;
-    QScopedPointer<GlScratch> m_oldScratch;
+    std::unique_ptr<GlScratch> m_scratch;
+    std::unique_ptr<GlScratch> m_oldScratch;
 };
 
 void TestGeometry::init()

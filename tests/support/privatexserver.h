@@ -23,7 +23,9 @@ public:
     PrivateXServer(const QString &screen, const QStringList &extraArguments);
     // A nested Xephyr inside the current display, with a screen at each of
     // these places. Plain Xvfb puts every Xinerama screen at 0,0, where the
-    // toolkit sees them as one; Xephyr places each where it is told.
+    // toolkit sees them as one; Xephyr places each where it is told. Qt 6
+    // reads screens only from RandR: there it is one screen split into RandR
+    // monitors.
     explicit PrivateXServer(const QList<QRect> &screens);
     ~PrivateXServer();
 
@@ -35,10 +37,13 @@ public:
     QString failure() const { return m_failure; }
     // The display name, ":N", once ready.
     QString name() const { return m_name; }
+    // Held while the server lives; the server drops the test's RandR
+    // monitors with it.
     Display *connection() const { return m_display; }
 
 private:
-    void start(const QString &server, const QStringList &arguments);
+    bool start(const QString &server, const QStringList &arguments);
+    bool splitIntoMonitors(const QList<QRect> &screens);
 
     QProcess m_server;
     Display *m_display = nullptr;
