@@ -7,4 +7,5 @@ enum ExitCode : int {
     kExitMissingHandle = 2, // preview mode without the host window's handle
     kExitNoHost = 3,        // the handle never named a window
     kExitNoDisplay = 4,     // no display to show on (the still tool's too)
+    kExitNoOpenGl = 5,      // Qt 6 only: no OpenGL, which its views cannot be shown without
 };

@@ -2,6 +2,7 @@
 #include "displayaccess.h"
 #include "exitcodes.h"
 #include "hostwindow.h"
+#include "openglprobe.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
@@ -80,6 +81,10 @@ int main(int argc, char *argv[])
 
     catchTerminationSignals();
     QApplication app(argc, argv);
+    if (!viewsCanBeShown()) {
+        std::fprintf(stderr, "Corvale: no OpenGL to draw the landscape with\n");
+        return kExitNoOpenGl;
+    }
     quitOnTerminationSignals();
     const QStringList arguments = QCoreApplication::arguments();
     QList<QSharedPointer<QtMain>> savers;
