@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "exitcodes.h"
 #include "privatexserver.h"
 #include "programrun.h"
 #include "scopedenvironment.h"
@@ -16,8 +17,10 @@ const QSize kHostSize(64, 48); // pixels, the stand-in host's preview area
 static const char kNoContext[] = "QOpenGLWidget: Failed to create context";
 
 // Every run mode on X servers where OpenGL is missing, each in its own way.
-// Without a context the views stay blank, but the program must still end
-// the way it always does and never crash.
+// On Qt 5 the views stay blank without a context, but the program must
+// still end the way it always does and never crash. Qt 6 composes the views
+// through OpenGL and cannot show them at all: there the program refuses in
+// one line before it makes a window.
 class TestNoOpenGl : public QObject
 {
     Q_OBJECT
@@ -73,6 +76,21 @@ static void verifyCleanEnd(ProgramRun &program)
              qPrintable(QStringLiteral("the run %1 OpenGL; output: %2").arg(glAvailable ? "lacked" : "had", output)));
 }
 
+static bool refusesWithoutOpenGl()
+{
+    QFETCH(bool, glAvailable);
+    return QT_VERSION_MAJOR >= 6 && !glAvailable;
+}
+
+static void verifyRefusal(ProgramRun &program)
+{
+    QString failure;
+    QVERIFY2(program.expectExit(kExitNoOpenGl, kCleanEndMs, &failure), qPrintable(failure));
+    const QByteArray errors = program.errorOutput();
+    QVERIFY2(errors.contains("Corvale: no OpenGL to draw the landscape with\n"),
+             qPrintable(QStringLiteral("no one-line reason; errors: ") + QString::fromLocal8Bit(errors)));
+}
+
 void TestNoOpenGl::addServers(bool withEightBitScreen)
 {
     QTest::addColumn<QString>("screen");
@@ -99,6 +117,8 @@ void TestNoOpenGl::saverEndsOnInput()
     QVERIFY2(denied.isReady(), qPrintable(denied.failure()));
 
     ProgramRun saver({QStringLiteral("/s")});
+    if (refusesWithoutOpenGl())
+        return verifyRefusal(saver);
     QString failure;
     QVERIFY2(saver.waitForWindows(1, &failure), qPrintable(failure));
     QVERIFY2(saver.waitForKeyboard(&failure), qPrintable(failure));
@@ -119,6 +139,8 @@ void TestNoOpenGl::dialogOpensAndClosesWithEscape()
     QVERIFY2(denied.isReady(), qPrintable(denied.failure()));
 
     ProgramRun dialog({});
+    if (refusesWithoutOpenGl())
+        return verifyRefusal(dialog);
     QString failure;
     QVERIFY2(dialog.waitForWindows(1, &failure), qPrintable(failure));
     // No window manager gives the dialog the focus: the test does.
@@ -145,6 +167,8 @@ void TestNoOpenGl::previewEndsWithItsHost()
     XSync(display, False);
 
     ProgramRun preview({QStringLiteral("/p"), QString::number(host)});
+    if (refusesWithoutOpenGl())
+        return verifyRefusal(preview);
     QString failure;
     QVERIFY2(preview.waitForWindows(1, &failure), qPrintable(failure));
 
