@@ -457,8 +457,19 @@ void TestInstall::packageHoldsTheInstallAndItsDependencies()
     QVERIFY(!field("Maintainer").isEmpty());
 
     QStringList depends;
-    for (const QString &alternatives : field("Depends").split(QLatin1Char(',')))
+    QStringList alternativesOfQtGui;
+    for (const QString &alternatives : field("Depends").split(QLatin1Char(','))) {
         depends.append(alternatives.trimmed().section(QLatin1Char(' '), 0, 0));
+        if (alternatives.trimmed().startsWith(QLatin1String("libqt5gui5")))
+            alternativesOfQtGui.append(alternatives.trimmed());
+    }
+    // Qt 5's GUI library built for OpenGL ES would satisfy the library's
+    // symbols but not the views' compatibility profile.
+    if (QT_VERSION_MAJOR == 5) {
+        QVERIFY2(
+            !alternativesOfQtGui.filter(QRegularExpression(QStringLiteral("^libqt5gui5 \\([^|]*\\)$"))).isEmpty(),
+            qPrintable(QStringLiteral("the desktop Qt GUI library is not required on its own: ") + field("Depends")));
+    }
     for (const char *library : {"^libc6$", "^libstdc\\+\\+6$", "^(libopengl0|libgl1)$", "^libxcb1$", "^libqt[56]core",
                                 "^libqt[56]gui", "^libqt[56]widgets"}) {
         QVERIFY2(!depends.filter(QRegularExpression(QLatin1String(library))).isEmpty(),
