@@ -63,9 +63,10 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
 
     QStringList platforms = requestedPlatforms(platformArgument);
     if (platforms.isEmpty()) {
-        // The toolkit's default: X, or Wayland in a Wayland session.
+        // The toolkit's default: X alone on Qt 5; Qt 6 also tries Wayland
+        // in a Wayland session.
         platforms.append(QStringLiteral("xcb"));
-        if (waylandSocketExists())
+        if (QT_VERSION_MAJOR >= 6 && qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
             platforms.append(QStringLiteral("wayland"));
     }
     QString xProblem;

@@ -5,6 +5,7 @@
 #include "exitcodes.h"
 #include "programrun.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +61,14 @@ void TestDisplayRefusals::refusesWithoutDisplay_data()
     QTest::newRow("saver, Wayland asked, none running") << program << QStringList{"/s"} << waylandAsked;
     QTest::newRow("preview, Wayland asked, DISPLAY unset")
         << program << QStringList{"/p", "4194305"} << waylandAskedNoX;
+    // With no platform asked for, Qt 5 never falls back to Wayland, nor Qt 6
+    // outside a Wayland session.
+    QFile socket(m_scratch.filePath(QStringLiteral("wayland-socket")));
+    QVERIFY(socket.open(QIODevice::WriteOnly));
+    const Environment compositorOutsideSession{
+        {"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", socket.fileName()}, {"XDG_SESSION_TYPE", ""}};
+    QTest::newRow("saver, DISPLAY unset, a compositor but no Wayland session")
+        << program << QStringList{"/s"} << compositorOutsideSession;
     QTest::newRow("still tool, DISPLAY unset") << still << stillArguments << noDisplay;
     QTest::newRow("still tool, no X server on DISPLAY") << still << stillArguments << deadDisplay;
 }
