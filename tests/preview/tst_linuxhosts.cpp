@@ -261,7 +261,10 @@ void TestLinuxHosts::xscreensaverSettingsReadConfig()
     // The preview ends with the settings' window, its host.
     QVERIFY2(settingsRun.sendSignal(SIGTERM), qPrintable(settingsRun.describe()));
     QVERIFY2(settingsRun.waitForEnd(kCleanEndMs), qPrintable(settingsRun.describe()));
-    QVERIFY2(waitFor([&] { return processesOnThisDisplay(program).isEmpty(); }, kDeactivatedEndMs),
+    // The preview may still be building its first frame, and looks for its
+    // host only after that: under a sanitizer on a busy machine that takes
+    // as long as a start-up.
+    QVERIFY2(waitFor([&] { return processesOnThisDisplay(program).isEmpty(); }, kWindowMs),
              "the preview outlived the settings");
 }
 
