@@ -1,20 +1,38 @@
 // SPDX-License-Identifier: MIT
 #include "qtcorvale.h"
 
+#include "adaptiverendersize.h"
+#include "framecostmeter.h"
 #include "frameclock.h"
 #include "qvgeometryrectangle.h"
+#include "reducedframe.h"
+#include "renderscalesetting.h"
+#include "rendersizelog.h"
+#include "repaintperiod.h"
 #include "viewsize.h"
 
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 
-constexpr int kRepaintMs = 25;  // ms, coarse timer: about 40 frames a second
-constexpr int kSampleCount = 4; // multisampling of the view's surface
+#include <algorithm>
+
+constexpr int kSampleCount = 4;          // multisampling of the view's surface
+constexpr QSize kProbeSize(160, 90);     // device pixels: long enough to time, quick on any renderer
+constexpr QSize kProbeWarmUpSize(16, 9); // the first draw to a target also compiles the shader for it
+constexpr int kProbeDraws = 2;           // the quicker one counts: a busy machine only slows one down
 
 static const char kVertexSource[] = ":/vertex.glsl";
 static const char kFragmentSource[] = ":/fragment.glsl";
 
+static QSize scaledSize(QSize size, qreal scale)
+{
+    return QSize(std::max(1, qRound(size.width() * scale)), std::max(1, qRound(size.height() * scale)));
+}
+
 QtCorvale::QtCorvale(QWidget *parent)
     : QOpenGLWidget(parent)
+    , m_costMeter(new FrameCostMeter)
+    , m_reducedFrame(new ReducedFrame)
 {
     m_elapsedTimer.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -24,16 +42,36 @@ QtCorvale::QtCorvale(QWidget *parent)
     setFormat(surfaceFormat);
 
     m_geometry.reset(new QvGeometryRectangle(this));
+
+    const RenderScaleSetting &setting = renderScaleSetting();
+    if (setting.isPinned())
+        pinRenderScale(setting.pinnedScale);
+    else
+        m_adaptive.reset(new AdaptiveRenderSize);
+    connect(this, &QOpenGLWidget::frameSwapped, this, [this] {
+        if (m_adaptive)
+            m_costMeter->frameShown();
+    });
 }
 
 QtCorvale::~QtCorvale()
 {
+    // The base destroys the context after this object's members are gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
     // GL objects go while their context is current, as the toolkit asks;
     // without one their names would wait for the context group's end.
     makeCurrent();
+    releaseFrameResources();
     m_program.reset();
     m_geometry.reset();
     doneCurrent();
+}
+
+void QtCorvale::pinRenderScale(qreal scale)
+{
+    m_pinnedScale = scale;
+    m_adaptive.reset();
 }
 
 QSize QtCorvale::minimumSizeHint() const
@@ -54,6 +92,12 @@ void QtCorvale::timerEvent(QTimerEvent *)
 void QtCorvale::initializeGL()
 {
     initializeOpenGLFunctions();
+    // The offscreen frame and the timer queries belong to this context.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        releaseFrameResources();
+        doneCurrent();
+    });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_MULTISAMPLE);
@@ -62,7 +106,17 @@ void QtCorvale::initializeGL()
     m_geometry->init();
     setupProjection();
     buildShaderProgram();
+    if (m_adaptive) {
+        m_costMeter->init();
+        probeShaderCost();
+    }
     startTimer(kRepaintMs, Qt::CoarseTimer);
+}
+
+void QtCorvale::releaseFrameResources()
+{
+    m_costMeter->destroy();
+    m_reducedFrame->destroy();
 }
 
 void QtCorvale::setupProjection()
@@ -93,23 +147,108 @@ void QtCorvale::paintFrame(const FrameClock &clock)
     // gl_FragCoord counts framebuffer pixels, so the shader gets the
     // framebuffer's size, the same rounding the widget uses for its FBO.
     const QSize framebuffer = size() * devicePixelRatioF();
+    m_renderSize = chooseRenderSize(framebuffer);
+    if (m_renderSize != framebuffer) {
+        drawReduced(m_renderSize, framebuffer, clock);
+        return;
+    }
+    if (m_adaptive)
+        m_costMeter->beginShaderPass();
+    drawTerrain(framebuffer, clock);
+    if (m_adaptive)
+        m_costMeter->endShaderPass(framebuffer);
+}
+
+QSize QtCorvale::chooseRenderSize(QSize framebuffer)
+{
+    // A program that did not build draws plain white, the same at any size.
+    if (!m_program->isLinked())
+        return framebuffer;
+    if (!m_adaptive)
+        return m_pinnedScale < 1.0 ? scaledSize(framebuffer, m_pinnedScale) : framebuffer;
+
+    const qint64 now = m_elapsedTimer.elapsed();
+    m_costMeter->beginFrame();
+    const QSize before = m_adaptive->renderSize();
+    m_adaptive->setFullSize(framebuffer, now);
+    for (const AdaptiveRenderSize::Frame &frame : m_costMeter->takeMeasured())
+        m_adaptive->addFrame(frame, now);
+    const QSize chosen = m_adaptive->renderSize();
+    if (chosen != before)
+        qCDebug(lcRenderSize, "render size %dx%d of %dx%d", chosen.width(), chosen.height(), framebuffer.width(),
+                framebuffer.height());
+    return chosen;
+}
+
+void QtCorvale::drawTerrain(QSize target, const FrameClock &clock)
+{
     // The toolkit sets the viewport before every paint, truncated where the
     // framebuffer was rounded (fractional ratios): the last row and column
     // would stay unpainted.
-    glViewport(0, 0, framebuffer.width(), framebuffer.height());
+    glViewport(0, 0, target.width(), target.height());
     // A program that did not build has no uniforms: setting them would add a
     // toolkit warning per uniform and frame to its one report of the failure.
     if (m_program->isLinked()) {
-        m_program->setUniformValue("iHeight", GLfloat(framebuffer.height()));
+        m_program->setUniformValue("iHeight", GLfloat(target.height()));
         setFrameClockUniforms(m_program.data(), clock);
-        m_program->setUniformValue("iWidth", GLfloat(framebuffer.width()));
+        m_program->setUniformValue("iWidth", GLfloat(target.width()));
     }
+    drawRectangle();
+}
 
+void QtCorvale::drawReduced(QSize render, QSize framebuffer, const FrameClock &clock)
+{
+    // The same projection covers any viewport, so the smaller frame has the
+    // view's framing; texel centres land on the view's as the scale says.
+    m_reducedFrame->bindForDrawing(render);
+    if (m_adaptive)
+        m_costMeter->beginShaderPass();
+    drawTerrain(render, clock);
+    if (m_adaptive)
+        m_costMeter->endShaderPass(render);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glViewport(0, 0, framebuffer.width(), framebuffer.height());
+    m_program->release();
+    m_reducedFrame->beginSampling();
+    drawRectangle();
+    m_reducedFrame->endSampling();
+    m_program->bind();
+}
+
+void QtCorvale::drawRectangle()
+{
     glPushMatrix();
     glScaled(width(), height(), 1.0);
     glTranslated(0.5, 0.5, 0.0);
     m_geometry->draw();
     glPopMatrix();
+}
+
+void QtCorvale::probeShaderCost()
+{
+    // Before the first frame: a first frame far beyond the renderer would
+    // hold the program, and every key press, for seconds.
+    const QSize framebuffer = size() * devicePixelRatioF();
+    if (!m_program->isLinked() || !AdaptiveRenderSize::canReduce(framebuffer))
+        return;
+    const FrameClock clock = frameClockAfter(m_elapsedTimer.elapsed());
+    m_reducedFrame->bindForDrawing(kProbeSize);
+    drawTerrain(kProbeWarmUpSize, clock);
+    glFinish();
+    qint64 quickestNs = -1;
+    for (int i = 0; i < kProbeDraws; ++i) {
+        QElapsedTimer wall;
+        wall.start();
+        drawTerrain(kProbeSize, clock);
+        glFinish();
+        const qint64 ns = wall.nsecsElapsed();
+        quickestNs = quickestNs < 0 ? ns : std::min(quickestNs, ns);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    const double msPerMegapixel = double(quickestNs) / 1e6 / (kProbeSize.width() * kProbeSize.height() / 1e6);
+    qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
+    m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
 }
 
 void QtCorvale::buildShaderProgram()

@@ -6,6 +6,8 @@
 QtStill::QtStill(QWidget *parent)
     : QtCorvale(parent)
 {
+    // A still is for looking at closely: always every pixel.
+    pinRenderScale(1.0);
 }
 
 QtStill::~QtStill() = default;

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+#include "adaptiverendersize.h"
+
+#include "repaintperiod.h"
+
+#include <QtMath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kRungRatio = 0.9;    // width and height of a rung over the one above: a step nobody notices
+constexpr int kFloorWidth = 320;      // device pixels: below this the picture is gone, frames slow down instead
+constexpr double kPresentShare = 0.35; // shader over presenting, where presenting alone outlasts the period
+constexpr int kMinFrames = 5;         // frames measured at a size before it may change
+constexpr int kKeptFrames = 9;        // frames whose costs count, the newest
+constexpr qint64 kDownHoldMs = 1500;  // ms after a change before a step down
+constexpr qint64 kUpHoldMs = 5000;    // ms after a change before a step up
+constexpr double kOverBudget = 1.25;  // shader time over budget that makes a step down
+constexpr double kUpHeadroom = 0.7;   // the rung above must fit this share of the budget
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const int n = int(values.size());
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void keepNewest(QVector<double> &values, double value)
+{
+    values.append(value);
+    if (values.size() > kKeptFrames)
+        values.removeFirst();
+}
+
+qint64 area(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+} // namespace
+
+double AdaptiveRenderSize::shaderBudgetMs(double presentMs)
+{
+    return std::max(double(kRepaintMs) - presentMs, kPresentShare * presentMs);
+}
+
+bool AdaptiveRenderSize::canReduce(QSize framebuffer)
+{
+    return framebuffer.width() > kFloorWidth;
+}
+
+void AdaptiveRenderSize::setFullSize(QSize framebuffer, qint64 nowMs)
+{
+    if (framebuffer == m_fullSize)
+        return;
+    m_fullSize = framebuffer;
+    // Presenting a new size costs what it costs: the period decides until frames tell.
+    moveTo(m_estimatedMsPerPixel > 0.0 ? rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0)) : 0, nowMs);
+}
+
+void AdaptiveRenderSize::setProbedCost(double msPerMegapixel, qint64 nowMs)
+{
+    m_estimatedMsPerPixel = msPerMegapixel / 1e6;
+    if (!m_fullSize.isEmpty())
+        moveTo(rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0)), nowMs);
+}
+
+bool AdaptiveRenderSize::addFrame(const Frame &frame, qint64 nowMs)
+{
+    // A frame drawn before the last change says nothing about this size.
+    if (m_fullSize.isEmpty() || frame.renderSize != renderSize())
+        return false;
+    keepNewest(m_msPerPixel, frame.shaderMs / double(area(frame.renderSize)));
+    keepNewest(m_shaderMs, frame.shaderMs);
+    keepNewest(m_presentMs, std::max(0.0, frame.frameMs - frame.shaderMs));
+    if (m_shaderMs.size() < kMinFrames)
+        return false;
+
+    const double budget = shaderBudgetMs(median(m_presentMs));
+    const double msPerPixel = median(m_msPerPixel);
+    m_estimatedMsPerPixel = msPerPixel;
+    const qint64 sinceChange = nowMs - m_lastChangeMs;
+    if (m_rung < lastRung() && sinceChange >= kDownHoldMs && median(m_shaderMs) > budget * kOverBudget) {
+        moveTo(std::max(m_rung + 1, rungThatFits(msPerPixel, budget)), nowMs);
+        return true;
+    }
+    if (m_rung > 0 && sinceChange >= kUpHoldMs
+        && msPerPixel * double(area(sizeAt(m_rung - 1))) <= budget * kUpHeadroom) {
+        moveTo(m_rung - 1, nowMs);
+        return true;
+    }
+    return false;
+}
+
+int AdaptiveRenderSize::lastRung() const
+{
+    if (!canReduce(m_fullSize))
+        return 0;
+    const double floorScale = double(kFloorWidth) / m_fullSize.width();
+    return int(std::ceil(std::log(floorScale) / std::log(kRungRatio)));
+}
+
+qreal AdaptiveRenderSize::scaleAt(int rung) const
+{
+    if (rung == 0 || m_fullSize.width() <= 0)
+        return 1.0;
+    return std::max(std::pow(kRungRatio, rung), double(kFloorWidth) / m_fullSize.width());
+}
+
+QSize AdaptiveRenderSize::sizeAt(int rung) const
+{
+    if (rung == 0)
+        return m_fullSize;
+    const qreal scale = scaleAt(rung);
+    return QSize(std::max(1, qRound(m_fullSize.width() * scale)), std::max(1, qRound(m_fullSize.height() * scale)));
+}
+
+int AdaptiveRenderSize::rungThatFits(double msPerPixel, double budgetMs) const
+{
+    const int last = lastRung();
+    int rung = 0;
+    while (rung < last && msPerPixel * double(area(sizeAt(rung))) > budgetMs)
+        ++rung;
+    return rung;
+}
+
+void AdaptiveRenderSize::moveTo(int rung, qint64 nowMs)
+{
+    m_rung = std::min(rung, lastRung());
+    m_lastChangeMs = nowMs;
+    m_msPerPixel.clear();
+    m_shaderMs.clear();
+    m_presentMs.clear();
+}
