@@ -17,7 +17,8 @@ constexpr int kKeptFrames = 9;        // frames whose costs count, the newest
 constexpr qint64 kDownHoldMs = 1500;  // ms after a change before a step down
 constexpr qint64 kUpHoldMs = 5000;    // ms after a change before a step up
 constexpr double kOverBudget = 1.25;  // shader time over budget that makes a step down
-constexpr double kUpHeadroom = 0.7;   // the rung above must fit this share of the budget
+constexpr double kFarOverBudget = 3.0; // one frame this far over steps down without waiting for more
+constexpr double kUpHeadroom = 0.85;  // the rung above must fit this share of the budget
 
 double median(QVector<double> values)
 {
@@ -39,6 +40,18 @@ qint64 area(QSize size)
 }
 
 } // namespace
+
+QSize scaledRenderSize(QSize full, qreal scale)
+{
+    if (scale >= 1.0)
+        return full;
+    if (full.width() >= full.height()) {
+        const int width = std::max(1, qRound(full.width() * scale));
+        return QSize(width, std::max(1, qRound(double(width) * full.height() / full.width())));
+    }
+    const int height = std::max(1, qRound(full.height() * scale));
+    return QSize(std::max(1, qRound(double(height) * full.width() / full.height())), height);
+}
 
 double AdaptiveRenderSize::shaderBudgetMs(double presentMs)
 {
@@ -74,14 +87,16 @@ bool AdaptiveRenderSize::addFrame(const Frame &frame, qint64 nowMs)
     keepNewest(m_msPerPixel, frame.shaderMs / double(area(frame.renderSize)));
     keepNewest(m_shaderMs, frame.shaderMs);
     keepNewest(m_presentMs, std::max(0.0, frame.frameMs - frame.shaderMs));
-    if (m_shaderMs.size() < kMinFrames)
+    const double budget = shaderBudgetMs(median(m_presentMs));
+    // A renderer that takes seconds per frame cannot wait for five of them.
+    const bool farOver = frame.shaderMs > budget * kFarOverBudget;
+    if (m_shaderMs.size() < kMinFrames && !farOver)
         return false;
 
-    const double budget = shaderBudgetMs(median(m_presentMs));
     const double msPerPixel = median(m_msPerPixel);
     m_estimatedMsPerPixel = msPerPixel;
     const qint64 sinceChange = nowMs - m_lastChangeMs;
-    if (m_rung < lastRung() && sinceChange >= kDownHoldMs && median(m_shaderMs) > budget * kOverBudget) {
+    if (m_rung < lastRung() && (sinceChange >= kDownHoldMs || farOver) && median(m_shaderMs) > budget * kOverBudget) {
         moveTo(std::max(m_rung + 1, rungThatFits(msPerPixel, budget)), nowMs);
         return true;
     }
@@ -110,10 +125,7 @@ qreal AdaptiveRenderSize::scaleAt(int rung) const
 
 QSize AdaptiveRenderSize::sizeAt(int rung) const
 {
-    if (rung == 0)
-        return m_fullSize;
-    const qreal scale = scaleAt(rung);
-    return QSize(std::max(1, qRound(m_fullSize.width() * scale)), std::max(1, qRound(m_fullSize.height() * scale)));
+    return scaledRenderSize(m_fullSize, scaleAt(rung));
 }
 
 int AdaptiveRenderSize::rungThatFits(double msPerPixel, double budgetMs) const

@@ -4,6 +4,10 @@
 #include <QSize>
 #include <QVector>
 
+// The full size scaled, at least a pixel each way; the shorter side follows
+// the longer one's rounding, so the aspect stays within half a pixel.
+QSize scaledRenderSize(QSize full, qreal scale);
+
 // Chooses the size a view renders its shader at, so that a frame keeps the
 // repaint period on whatever renderer and screen it runs. Sizes come from a
 // ladder of scales, each a little below the one before, down to a floor that

@@ -24,11 +24,6 @@ constexpr int kProbeDraws = 2;           // the quicker one counts: a busy machi
 static const char kVertexSource[] = ":/vertex.glsl";
 static const char kFragmentSource[] = ":/fragment.glsl";
 
-static QSize scaledSize(QSize size, qreal scale)
-{
-    return QSize(std::max(1, qRound(size.width() * scale)), std::max(1, qRound(size.height() * scale)));
-}
-
 QtCorvale::QtCorvale(QWidget *parent)
     : QOpenGLWidget(parent)
     , m_costMeter(new FrameCostMeter)
@@ -165,7 +160,7 @@ QSize QtCorvale::chooseRenderSize(QSize framebuffer)
     if (!m_program->isLinked())
         return framebuffer;
     if (!m_adaptive)
-        return m_pinnedScale < 1.0 ? scaledSize(framebuffer, m_pinnedScale) : framebuffer;
+        return scaledRenderSize(framebuffer, m_pinnedScale);
 
     const qint64 now = m_elapsedTimer.elapsed();
     m_costMeter->beginFrame();

@@ -24,7 +24,7 @@ QImage expectedProbeFrame(const QSize &framebuffer, int blue)
     return picture;
 }
 
-QString probeFrameMismatch(const QImage &frame, const QString &name, int blue)
+QString probeFrameMismatch(const QImage &frame, const QString &name, int blue, int margin)
 {
     if (frame.isNull())
         return QStringLiteral("no frame");
@@ -33,8 +33,8 @@ QString probeFrameMismatch(const QImage &frame, const QString &name, int blue)
 
     int wrong = 0;
     QString first;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
+    for (int y = margin; y < actual.height() - margin; ++y) {
+        for (int x = margin; x < actual.width() - margin; ++x) {
             const QRgb a = actual.pixel(x, y);
             const QRgb e = expected.pixel(x, y);
             const bool same = std::abs(qRed(a) - qRed(e)) <= kProbeTolerance

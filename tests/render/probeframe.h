@@ -13,5 +13,6 @@ QImage expectedProbeFrame(const QSize &framebuffer, int blue);
 
 // Empty when the frame matches the probe's picture in red, green and alpha
 // (and in blue too, unless blue is negative); otherwise says where it
-// differs and saves "<name>-actual.png" and "<name>-expected.png".
-QString probeFrameMismatch(const QImage &frame, const QString &name, int blue = -1);
+// differs and saves "<name>-actual.png" and "<name>-expected.png". The
+// outer `margin` pixels on each side are not compared.
+QString probeFrameMismatch(const QImage &frame, const QString &name, int blue = -1, int margin = 0);

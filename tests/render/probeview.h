@@ -16,6 +16,7 @@ public:
 
     int initialisations() const { return m_initialisations; }
     void setFixedTime(float time);
+    using QtCorvale::pinRenderScale;
 
     // Paints a fresh frame and returns it as painted, alpha included:
     // grabFramebuffer reads it back without alpha.

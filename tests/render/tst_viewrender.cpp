@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cmath>
+
 // Built once per device-pixel ratio: the toolkit reads the scale factor
 // only when the application starts.
 #ifndef CORVALE_VIEW_SCALE
@@ -29,6 +31,8 @@ class TestViewRender : public QObject
 private slots:
     void framesCoverTheViewInFramebufferPixels_data();
     void framesCoverTheViewInFramebufferPixels();
+    void reducedFramesKeepTheFraming_data();
+    void reducedFramesKeepTheFraming();
     void clockFeedsTheShaderTime();
     void secondInitialisationReplacesTheProgram();
 
@@ -66,6 +70,45 @@ void TestViewRender::framesCoverTheViewInFramebufferPixels()
     QCOMPARE(frame.size(), size * kScale);
     const QString mismatch = probeFrameMismatch(
         frame, QStringLiteral("cover-%1x%2-ratio%3").arg(size.width()).arg(size.height()).arg(kScale), kFixedBlue);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestViewRender::reducedFramesKeepTheFraming_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("200x150 at half") << QSize(200, 150) << qreal(0.5);
+    QTest::newRow("odd 97x61 at 0.37") << kOddSize << qreal(0.37);
+    QTest::newRow("200x150 at 0.9") << QSize(200, 150) << qreal(0.9);
+}
+
+// The probe's picture is linear in the pixel position, so a smaller frame
+// scaled up with linear filtering must give the full frame's picture: any
+// shift, stretch, flip or lost half texel shows in red or green. Within half
+// a texel of the edge the texture is clamped, so those pixels may differ.
+void TestViewRender::reducedFramesKeepTheFraming()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, scale);
+
+    ProbeView view;
+    view.pinRenderScale(scale);
+    view.setFixedTime(kFixedTime);
+    view.resize(size);
+    QVERIFY2(showAndWait(view, view), "the view was never initialised");
+
+    const QImage frame = view.grabFrame();
+    const QSize framebuffer = size * kScale;
+    QCOMPARE(frame.size(), framebuffer);
+    const QSize drawn = view.renderSize();
+    QVERIFY2(qAbs(drawn.width() - framebuffer.width() * scale) <= 1.0
+                 && qAbs(drawn.height() - framebuffer.height() * scale) <= 1.0,
+             qPrintable(QStringLiteral("drew %1x%2 for %3x%4 at %5")
+                            .arg(drawn.width()).arg(drawn.height())
+                            .arg(framebuffer.width()).arg(framebuffer.height()).arg(scale)));
+    const QString mismatch = probeFrameMismatch(
+        frame, QStringLiteral("reduced-%1x%2-scale%3-ratio%4").arg(size.width()).arg(size.height()).arg(scale).arg(kScale),
+        kFixedBlue, int(std::ceil(0.5 / scale)));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
