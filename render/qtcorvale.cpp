@@ -81,7 +81,27 @@ QSize QtCorvale::sizeHint() const
 
 void QtCorvale::timerEvent(QTimerEvent *)
 {
-    update();
+    // Subclasses' own timers land here too; none of them may paint unseen.
+    if (m_pictureSeen)
+        update();
+}
+
+void QtCorvale::setPictureSeen(bool seen)
+{
+    if (seen == m_pictureSeen)
+        return;
+    m_pictureSeen = seen;
+    if (!seen) {
+        if (m_repaintTimer)
+            killTimer(m_repaintTimer);
+        m_repaintTimer = 0;
+        return;
+    }
+    // Before the first initialisation there is nothing to resume: it starts the timer.
+    if (m_program) {
+        m_repaintTimer = startTimer(kRepaintMs, Qt::CoarseTimer);
+        update();
+    }
 }
 
 void QtCorvale::initializeGL()
@@ -105,7 +125,9 @@ void QtCorvale::initializeGL()
         m_costMeter->init();
         probeShaderCost();
     }
-    startTimer(kRepaintMs, Qt::CoarseTimer);
+    // A new context (the view moved to another window) keeps the one timer.
+    if (m_pictureSeen && !m_repaintTimer)
+        m_repaintTimer = startTimer(kRepaintMs, Qt::CoarseTimer);
 }
 
 void QtCorvale::releaseFrameResources()

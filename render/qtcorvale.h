@@ -39,6 +39,11 @@ public:
     // Device pixels the shader drew the last frame at; empty before the first.
     QSize renderSize() const { return m_renderSize; }
 
+    // Whether anybody can see the picture. While nobody can, the view draws
+    // no frames at all; its clock runs on, so it resumes where its time says.
+    void setPictureSeen(bool seen);
+    bool isPictureSeen() const { return m_pictureSeen; }
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     void initializeGL() override;
@@ -70,4 +75,6 @@ private:
     QScopedPointer<FrameCostMeter> m_costMeter;
     QScopedPointer<ReducedFrame> m_reducedFrame;
     QSize m_renderSize;
+    bool m_pictureSeen = true;
+    int m_repaintTimer = 0; // 0: not running
 };
