@@ -1,20 +1,25 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+class ChildLog;
 class ScreenWatch;
 
 // What one run of a saver program showed from outside.
 struct RunResult
 {
-    QString failure;                 // empty when every step was seen
-    double startupMs = 0;            // process start to the first frame presented
-    int frames = 0;                  // frames presented in the held window
-    double heldMs = 0;               // length of the held window
+    QString failure;        // empty when every step was seen
+    qint64 startedNs = 0;   // just before the process was spawned, on the monotonic clock
+    double startupMs = 0;   // process start to the first frame presented
+    int frames = 0;         // frames presented in the held window
+    double heldMs = 0;      // length of the held window
+    qint64 holdStartNs = 0; // the held window on the monotonic clock
+    qint64 holdEndNs = 0;
     double cpuMs = 0;                // user and system time spent in the held window
     std::vector<double> intervalsMs; // between consecutive frames in the held window
     double exitMs = 0;               // key press to the process having ended
@@ -28,7 +33,14 @@ class BenchRun
 public:
     BenchRun(ScreenWatch &watch, const QString &program, const QStringList &arguments);
 
-    RunResult run(int settleMs, int holdMs);
+    // The child's environment; the bench's own by default.
+    void setEnvironment(const QProcessEnvironment &environment) { m_environment = environment; }
+    // Where the child's standard error goes; inherited by default.
+    void captureStderr(ChildLog *log) { m_log = log; }
+
+    // The held window lasts holdMs, and where fewer than minHeldFrames came
+    // in it, longer until they have, up to maxHoldMs.
+    RunResult run(int settleMs, int holdMs, int minHeldFrames = 0, int maxHoldMs = 0);
 
 private:
     // Reads X events until the deadline or until the process has ended;
@@ -40,4 +52,6 @@ private:
     ScreenWatch &m_watch;
     QString m_program;
     QStringList m_arguments;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    ChildLog *m_log = nullptr;
 };
