@@ -227,9 +227,12 @@ void QtCorvale::drawReduced(QSize render, QSize framebuffer, const FrameClock &c
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     glViewport(0, 0, framebuffer.width(), framebuffer.height());
     m_program->release();
+    // The frame is opaque: blending would only read back every sample.
+    glDisable(GL_BLEND);
     m_reducedFrame->beginSampling();
     drawRectangle();
     m_reducedFrame->endSampling();
+    glEnable(GL_BLEND);
     m_program->bind();
 }
 
@@ -253,19 +256,29 @@ void QtCorvale::probeShaderCost()
     m_reducedFrame->bindForDrawing(kProbeSize);
     drawTerrain(kProbeWarmUpSize, clock);
     glFinish();
+    // Two sizes, so that what every draw costs whatever its size (a flush,
+    // waking the renderer's threads) does not pass for the shader's cost.
+    const QSize half = kProbeSize / 2;
+    const double extraMs = quickestDrawMs(kProbeSize, clock) - quickestDrawMs(half, clock);
+    const double extraPixels = double(kProbeSize.width()) * kProbeSize.height() - double(half.width()) * half.height();
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    const double msPerMegapixel = std::max(0.0, extraMs) / (extraPixels / 1e6);
+    qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
+    m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
+}
+
+double QtCorvale::quickestDrawMs(QSize size, const FrameClock &clock)
+{
     qint64 quickestNs = -1;
     for (int i = 0; i < kProbeDraws; ++i) {
         QElapsedTimer wall;
         wall.start();
-        drawTerrain(kProbeSize, clock);
+        drawTerrain(size, clock);
         glFinish();
         const qint64 ns = wall.nsecsElapsed();
         quickestNs = quickestNs < 0 ? ns : std::min(quickestNs, ns);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    const double msPerMegapixel = double(quickestNs) / 1e6 / (kProbeSize.width() * kProbeSize.height() / 1e6);
-    qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
-    m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
+    return double(quickestNs) / 1e6;
 }
 
 void QtCorvale::buildShaderProgram()

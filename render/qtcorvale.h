@@ -61,6 +61,7 @@ private:
     void setupProjection();
     void buildShaderProgram();
     void probeShaderCost();
+    double quickestDrawMs(QSize size, const FrameClock &clock);
     void releaseFrameResources();
     QSize chooseRenderSize(QSize framebuffer);
     void drawTerrain(QSize target, const FrameClock &clock);
