@@ -55,3 +55,10 @@ inline int endAfterHostMs(qint64 startUpMs)
 {
     return int(qMax<qint64>(kPromptEndMs, kHostCheckMs + startUpMs));
 }
+
+// A view draws nothing while nobody can see it.
+constexpr int kResumeMs = 1000;           // ms, picture seen again to the next frame on screen: within a second
+constexpr int kDisplayPowerLookMs = 1000; // ms, between the program's looks at the display's power state
+constexpr int kNoFramesMs = 1000;         // ms without a frame that show a view has stopped: many frames under load
+constexpr int kStopDrawingMs = 30000;     // ms, picture hidden to the frames stopped: only a hang fails
+constexpr int kDrawingSpanMs = 3000;      // ms, each span over which frames and CPU are counted, seen or not
