@@ -38,3 +38,17 @@ void QtMain::keyPressEvent(QKeyEvent *event)
     QtCorvale::keyPressEvent(event);
     endEventLoop();
 }
+
+void QtMain::showEvent(QShowEvent *event)
+{
+    QtCorvale::showEvent(event);
+    // Before the window is mapped, so that its first visibility is reported.
+    if (!m_visibility)
+        m_visibility.reset(
+            new PictureVisibility(NativeWindow(winId()), 0, [this](bool seen) { setPictureSeen(seen); }));
+}
+
+bool QtMain::nativeEvent(const QByteArray &eventType, void *message, NativeEventResult *result)
+{
+    return passNativeEvent(m_visibility.get(), message, result) || QtCorvale::nativeEvent(eventType, message, result);
+}

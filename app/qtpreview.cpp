@@ -73,6 +73,9 @@ void QtPreview::showEvent(QShowEvent *event)
         return;
     }
     startTimer(kHostCheckMs, Qt::CoarseTimer);
+    if (!m_visibility)
+        m_visibility.reset(
+            new PictureVisibility(NativeWindow(winId()), m_hostWindow, [this](bool seen) { setPictureSeen(seen); }));
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)
@@ -80,4 +83,9 @@ void QtPreview::timerEvent(QTimerEvent *event)
     QtCorvale::timerEvent(event);
     if (!hostExists())
         endEventLoop();
+}
+
+bool QtPreview::nativeEvent(const QByteArray &eventType, void *message, NativeEventResult *result)
+{
+    return passNativeEvent(m_visibility.get(), message, result) || QtCorvale::nativeEvent(eventType, message, result);
 }

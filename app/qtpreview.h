@@ -2,7 +2,10 @@
 #pragma once
 
 #include "hostwindow.h"
+#include "picturevisibility.h"
 #include "qtcorvale.h"
+
+#include <memory>
 
 // The live miniature inside the screensaver host's preview window. It fills
 // the host's client area and ends the program once the host window is gone.
@@ -20,6 +23,7 @@ public:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, NativeEventResult *result) override;
 
 private:
     bool hostExists() const;
@@ -27,4 +31,5 @@ private:
 
     NativeWindow m_hostWindow;
     bool m_embedded = false;
+    std::unique_ptr<PictureVisibility> m_visibility; // once embedded
 };

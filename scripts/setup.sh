@@ -18,8 +18,9 @@ packages=(
   qtbase5-dev qtbase5-dev-tools
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins
   libgl1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  libxcb1-dev libx11-xcb-dev libxfixes-dev libxdamage-dev libxtst-dev libxcomposite-dev libxrandr-dev
-  xvfb xauth xdotool x11-utils x11-apps xserver-xephyr imagemagick
+  libxcb1-dev libxcb-dpms0-dev libxcb-screensaver0-dev
+  libx11-xcb-dev libxfixes-dev libxdamage-dev libxtst-dev libxcomposite-dev libxrandr-dev
+  xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils xserver-xephyr imagemagick
   icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
   xscreensaver mesa-utils
   dpkg-dev file groff-base

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "framewatch.h"
+#include "programrun.h"
+
+#include <QString>
+
+#include <functional>
+
+// CPU time a process has used, user and system, all threads, in clock ticks.
+qint64 cpuTicksOf(qint64 pid);
+
+// What a running program drew, and what it cost, over one interval.
+struct DrawingInterval
+{
+    int frames = 0;   // frames shown on its window
+    qint64 ticks = 0; // CPU clock ticks of the whole process
+};
+
+// The figures of one pause and resume, for the log.
+struct PauseFigures
+{
+    DrawingInterval seen;
+    DrawingInterval unseen;
+    qint64 resumeMs = -1; // shown again to the next frame
+    DrawingInterval seenAgain;
+    QString describe() const;
+};
+
+// One window of a running program, watched for frames and CPU while the
+// test hides its picture and shows it again.
+class DrawingWatch
+{
+public:
+    DrawingWatch(ProgramRun &run, quint64 window);
+
+    // The whole check: frames while seen; after `hide`, none at all and a
+    // small share of the CPU; after `show`, a frame within resumeWithinMs
+    // and frames from then on. Each step returns false, with the failure,
+    // when it could not be done.
+    using Step = std::function<bool(QString *failure)>;
+    bool pauseAndResume(const Step &hide, const Step &show, int resumeWithinMs, PauseFigures *figures,
+                        QString *failure);
+
+    // Frames and CPU over the next `ms`.
+    DrawingInterval measure(int ms);
+    // Waits until the program has shown no frame for a while.
+    bool waitUntilStopped(QString *failure);
+    // Does `step`, then waits for the next frame: *ms from the step's start.
+    bool frameAfter(const Step &step, int withinMs, qint64 *ms, QString *failure);
+
+private:
+    ProgramRun &m_run;
+    FrameWatch m_frames;
+};
