@@ -13,6 +13,7 @@ constexpr double kRungRatio = 0.9;    // width and height of a rung over the one
 constexpr int kFloorWidth = 320;      // device pixels: below this the picture is gone, frames slow down instead
 constexpr double kPresentShare = 0.35; // shader over presenting, where presenting alone outlasts the period
 constexpr int kMinFrames = 5;         // frames measured at a size before it may change
+constexpr int kSettleFrames = 3;      // frames before the first choice from measured costs
 constexpr int kKeptFrames = 9;        // frames whose costs count, the newest
 constexpr qint64 kDownHoldMs = 1500;  // ms after a change before a step down
 constexpr qint64 kUpHoldMs = 5000;    // ms after a change before a step up
@@ -68,6 +69,7 @@ void AdaptiveRenderSize::setFullSize(QSize framebuffer, qint64 nowMs)
     if (framebuffer == m_fullSize)
         return;
     m_fullSize = framebuffer;
+    m_settled = false;
     // Presenting a new size costs what it costs: the period decides until frames tell.
     moveTo(m_estimatedMsPerPixel > 0.0 ? rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0)) : 0, nowMs);
 }
@@ -90,11 +92,22 @@ bool AdaptiveRenderSize::addFrame(const Frame &frame, qint64 nowMs)
     const double budget = shaderBudgetMs(median(m_presentMs));
     // A renderer that takes seconds per frame cannot wait for five of them.
     const bool farOver = frame.shaderMs > budget * kFarOverBudget;
-    if (m_shaderMs.size() < kMinFrames && !farOver)
+    if (m_shaderMs.size() < (m_settled ? kMinFrames : kSettleFrames) && !farOver)
         return false;
 
     const double msPerPixel = median(m_msPerPixel);
     m_estimatedMsPerPixel = msPerPixel;
+    if (!m_settled) {
+        // Until frames are on screen nothing tells what presenting them
+        // costs: the first size assumed none. Now the size that fits is
+        // known; one step there, then only small ones.
+        m_settled = true;
+        const int fits = rungThatFits(msPerPixel, budget * kUpHeadroom);
+        if (fits == m_rung)
+            return false;
+        moveTo(fits, nowMs);
+        return true;
+    }
     const qint64 sinceChange = nowMs - m_lastChangeMs;
     if (m_rung < lastRung() && (sinceChange >= kDownHoldMs || farOver) && median(m_shaderMs) > budget * kOverBudget) {
         moveTo(std::max(m_rung + 1, rungThatFits(msPerPixel, budget)), nowMs);

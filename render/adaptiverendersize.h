@@ -18,10 +18,12 @@ QSize scaledRenderSize(QSize full, qreal scale);
 // the render size, so the shader gets what the period leaves of it, or a fair
 // share where presenting alone takes longer than the period.
 //
-// Changes wait for a few frames at the current size and keep their distance
-// in time: down quickly, when frames stay over budget, straight to the size
-// that fits; up slowly, one rung at a time, only with clear headroom, so a
-// size never flips back and forth.
+// The first size comes from a probe and the period alone; once the first
+// frames tell what presenting costs, one step goes to the size that fits.
+// After that, changes wait for a few frames at the current size and keep
+// their distance in time: down quickly, when frames stay over budget,
+// straight to the size that fits; up slowly, one rung at a time, only with
+// clear headroom, so a size never flips back and forth.
 class AdaptiveRenderSize
 {
 public:
@@ -61,6 +63,7 @@ private:
 
     QSize m_fullSize;
     int m_rung = 0;
+    bool m_settled = false; // a size was chosen from measured frames
     qint64 m_lastChangeMs = 0;
     double m_estimatedMsPerPixel = 0.0; // from the probe, then from frames; 0: unknown
     QVector<double> m_msPerPixel;    // frames at the current rung

@@ -129,6 +129,17 @@ void TestRenderSize::firstSizeComesFromTheProbe()
              qPrintable(QStringLiteral("the first frame's shader would take %1 ms").arg(shaderMsAt(probed, msPerPixel))));
     QVERIFY(probed.renderSize().width() >= kFloorWidth);
 
+    // Presenting a 4K frame alone outlasts the period: once frames tell, the
+    // view goes to the size that presenting leaves room for, in one step.
+    double clockMs = 0.0;
+    const QVector<Change> changes = fly(probed, {constant(msPerPixel), 600.0}, 10.0, &clockMs);
+    const double budget = AdaptiveRenderSize::shaderBudgetMs(600.0);
+    QVERIFY2(changes.size() == 1 && shaderMsAt(probed, msPerPixel) <= budget
+                 && shaderMsAt(probed, msPerPixel) * 1.1 * 1.1 > budget * 0.85,
+             qPrintable(QStringLiteral("%1 changes to %2 wide, costing %3 ms of %4")
+                            .arg(changes.size()).arg(probed.renderSize().width())
+                            .arg(shaderMsAt(probed, msPerPixel)).arg(budget)));
+
     AdaptiveRenderSize unprobed;
     unprobed.setFullSize(QSize(3840, 2160), 0);
     QCOMPARE(unprobed.renderSize(), QSize(3840, 2160));
