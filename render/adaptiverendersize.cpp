@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kRungRatio = 0.9;    // width and height of a rung over the one above: a step nobody notices
 constexpr int kFloorWidth = 320;      // device pixels: below this the picture is gone, frames slow down instead
-constexpr double kPresentShare = 0.35; // shader over presenting, where presenting alone outlasts the period
+constexpr double kPresentShare = 0.25; // shader over presenting, where presenting outlasts the period: 0.8 of its frame rate
 constexpr int kMinFrames = 5;         // frames measured at a size before it may change
 constexpr int kSettleFrames = 3;      // frames before the first choice from measured costs
 constexpr int kKeptFrames = 9;        // frames whose costs count, the newest
