@@ -62,20 +62,28 @@ void TestTerminationSignals::endsCleanlyOnSignal()
     }
 
     QVERIFY2(run->sendSignal(signal), qPrintable(run->describe()));
-    QVERIFY2(expectCleanExit(*run, 0, kSignalEndMs, &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(*run, 0, signalEndMs(run->startUpMs()), &failure),
+             qPrintable(QStringLiteral("%1 (started up in %2 ms)").arg(failure).arg(run->startUpMs())));
+    qInfo("started up in %lld ms, ended %lld ms after the signal (bound %d ms)", run->startUpMs(), run->endWaitMs(),
+          signalEndMs(run->startUpMs()));
 }
 
 void TestTerminationSignals::signalEndsWaitForHost()
 {
+    qint64 previewStartUpMs = 0;
+    QString failure;
+    QVERIFY2(timePreviewStartUp(m_x, &previewStartUpMs, &failure), qPrintable(failure));
     HostHelper host(kHostGeometry, HostHelper::CreateLater);
     QVERIFY2(host.window() != 0, "the host helper did not start");
     ProgramRun run({QStringLiteral("/p"), host.handle()});
-
-    QString failure;
     QVERIFY2(waitForWindowMade(run, m_x, &failure), qPrintable(failure));
 
     QVERIFY2(run.sendSignal(SIGTERM), qPrintable(run.describe()));
-    QVERIFY2(expectCleanExit(run, 0, kSignalEndsHostWaitMs, &failure), qPrintable(failure));
+    const int boundMs = signalEndsHostWaitMs(previewStartUpMs);
+    QVERIFY2(expectCleanExit(run, 0, boundMs, &failure),
+             qPrintable(QStringLiteral("%1 (a preview started up in %2 ms)").arg(failure).arg(previewStartUpMs)));
+    qInfo("ended %lld ms after the signal; a preview started up in %lld ms (bound %d ms)", run.endWaitMs(),
+          previewStartUpMs, boundMs);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)

@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "exitcodes.h"
 #include "handlecases.h"
+#include "previewwatch.h"
 #include "programrun.h"
 #include "xwindowid.h"
+#include "xwindowprobe.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <csignal>
+
+enum class Ending {
+    ExitsAtOnce,    // ends by itself with the given code, waiting for nothing
+    ExitsAfterWait, // waits for a host that never comes, then ends with the given code
+    RunsWindow,     // shows a window and runs until SIGTERM, then exits 0
+};
 
 // Hostile command lines against the real program: each run must end in its
 // documented way, within a bound, without a crash.
@@ -21,36 +29,20 @@ private slots:
     void bytesThatAreNotUtf8();
     void randomArgumentLists_data();
     void randomArgumentLists();
+
+private:
+    bool expectDocumentedEnd(const QString &program, const QStringList &arguments, Ending ending, int code,
+                             QString *failure);
+
+    XWindowProbe m_x;
 };
 
 namespace {
 
-constexpr int kQuickMs = kHostileQuickMs;
-constexpr int kWaitingMs = kHostWaitGivesUpMs;
 constexpr int kRandomLists = 300;          // random lists, one program run and one data row each
 constexpr quint32 kDefaultSeed = 20261216; // the same lists every run unless CORVALE_SEED gives another
 // Linux refuses a single argument longer than 32 pages (MAX_ARG_STRLEN).
 constexpr int kLongestArgument = 128 * 1024 - 1;
-
-enum class Ending {
-    ExitsWith,  // ends by itself with the given code
-    RunsWindow, // shows a window and runs until SIGTERM, then exits 0
-};
-
-// Checks that the run ends the documented way; sets failure if it does not.
-bool expectDocumentedEnd(ProgramRun &run, Ending ending, int code, int boundMs, QString *failure)
-{
-    if (ending == Ending::RunsWindow) {
-        if (!run.waitForWindows(1, failure))
-            return false;
-        if (!run.sendSignal(SIGTERM)) {
-            *failure = QStringLiteral("cannot send SIGTERM; ") + run.describe();
-            return false;
-        }
-        code = 0;
-    }
-    return run.expectExit(code, boundMs, failure);
-}
 
 QString describe(const QStringList &arguments)
 {
@@ -65,30 +57,57 @@ QString describe(const QStringList &arguments)
 
 Q_DECLARE_METATYPE(Ending)
 
+// Each end is bounded against this machine's pace in this run: a signal's
+// against the run's own start-up, a refusal's against a preview's start-up
+// just before.
+bool TestHostileCommandLines::expectDocumentedEnd(const QString &program, const QStringList &arguments, Ending ending,
+                                                  int code, QString *failure)
+{
+    qint64 previewStartUpMs = 0;
+    if (ending != Ending::RunsWindow && !timePreviewStartUp(m_x, &previewStartUpMs, failure))
+        return false;
+    ProgramRun run(program, arguments);
+    switch (ending) {
+    case Ending::ExitsAtOnce:
+        return run.expectExit(code, noHostAtOnceMs(previewStartUpMs), failure);
+    case Ending::ExitsAfterWait:
+        return run.expectExit(code, hostWaitGivesUpMs(previewStartUpMs), failure);
+    case Ending::RunsWindow:
+        if (!run.waitForWindows(1, failure))
+            return false;
+        if (!run.sendSignal(SIGTERM)) {
+            *failure = QStringLiteral("cannot send SIGTERM; ") + run.describe();
+            return false;
+        }
+        return run.expectExit(0, signalEndMs(run.startUpMs()), failure);
+    }
+    return false;
+}
+
 void TestHostileCommandLines::endsAsDocumented_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Ending>("ending");
     QTest::addColumn<int>("code");
-    QTest::addColumn<int>("boundMs");
 
     const QString longest(kLongestArgument, QLatin1Char('x'));
-    QTest::newRow("empty strings") << QStringList{"", ""} << Ending::RunsWindow << 0 << kQuickMs;
-    QTest::newRow("empty mode, saver after it") << QStringList{"", "/s"} << Ending::RunsWindow << 0 << kQuickMs;
-    QTest::newRow("longest argument: settings") << QStringList{longest} << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("empty strings") << QStringList{"", ""} << Ending::RunsWindow << 0;
+    QTest::newRow("empty mode, saver after it") << QStringList{"", "/s"} << Ending::RunsWindow << 0;
+    QTest::newRow("longest argument: settings") << QStringList{longest} << Ending::RunsWindow << 0;
     QTest::newRow("longest argument: saver")
-        << QStringList{"/s" + longest.left(kLongestArgument - 2)} << Ending::RunsWindow << 0 << kQuickMs;
+        << QStringList{"/s" + longest.left(kLongestArgument - 2)} << Ending::RunsWindow << 0;
     QStringList megabyte;
     for (int i = 0; i < 8; ++i)
         megabyte << longest;
-    QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0 << kQuickMs;
+    QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0;
     QTest::newRow("/p with the longest handle")
-        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsWith << int(kExitNoHost) << kQuickMs;
+        << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsAtOnce << int(kExitNoHost);
     // Handles that name no host; one that might name a window gets the
     // bounded wait for it first.
     for (const HandleCase &handle : handlesNamingNoHost()) {
-        QTest::addRow("/p, %s", handle.name) << handle.arguments << Ending::ExitsWith << handle.exitCode
-                                             << (handle.wait == HandleCase::AtOnce ? kQuickMs : kWaitingMs);
+        QTest::addRow("/p, %s", handle.name)
+            << handle.arguments << (handle.wait == HandleCase::AtOnce ? Ending::ExitsAtOnce : Ending::ExitsAfterWait)
+            << handle.exitCode;
     }
 }
 
@@ -97,11 +116,9 @@ void TestHostileCommandLines::endsAsDocumented()
     QFETCH(QStringList, arguments);
     QFETCH(Ending, ending);
     QFETCH(int, code);
-    QFETCH(int, boundMs);
 
-    ProgramRun run(arguments);
     QString failure;
-    QVERIFY2(expectDocumentedEnd(run, ending, code, boundMs, &failure), qPrintable(failure));
+    QVERIFY2(expectDocumentedEnd(corvaleExecutable(), arguments, ending, code, &failure), qPrintable(failure));
 }
 
 void TestHostileCommandLines::bytesThatAreNotUtf8()
@@ -109,11 +126,11 @@ void TestHostileCommandLines::bytesThatAreNotUtf8()
     // QProcess would encode the arguments as UTF-8; the shell passes raw bytes.
     const QString shell = QStringLiteral("/bin/sh");
     QString failure;
-    ProgramRun handle(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()});
-    QVERIFY2(expectDocumentedEnd(handle, Ending::ExitsWith, int(kExitNoHost), kQuickMs, &failure),
+    QVERIFY2(expectDocumentedEnd(shell, {"-c", "exec \"$0\" /p \"$(printf '\\377\\376\\200')\"", corvaleExecutable()},
+                                 Ending::ExitsAtOnce, int(kExitNoHost), &failure),
              qPrintable("handle of invalid UTF-8: " + failure));
-    ProgramRun mode(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()});
-    QVERIFY2(expectDocumentedEnd(mode, Ending::RunsWindow, 0, kQuickMs, &failure),
+    QVERIFY2(expectDocumentedEnd(shell, {"-c", "exec \"$0\" \"$(printf '/\\377s')\"", corvaleExecutable()},
+                                 Ending::RunsWindow, 0, &failure),
              qPrintable("mode of invalid UTF-8: " + failure));
 }
 
@@ -184,7 +201,7 @@ void TestHostileCommandLines::randomArgumentLists_data()
             const qlonglong handle = arguments.size() < 2 ? 0 : arguments.at(1).toLongLong(nullptr, 10);
             if (handle > 0 && handle <= kLargestWindowId)
                 continue; // an id a real window might have; the table covers these
-            QTest::newRow(tag.constData()) << arguments << Ending::ExitsWith << code << seed;
+            QTest::newRow(tag.constData()) << arguments << Ending::ExitsAtOnce << code << seed;
         } else {
             QTest::newRow(tag.constData()) << arguments << Ending::RunsWindow << 0 << seed;
         }
@@ -200,9 +217,8 @@ void TestHostileCommandLines::randomArgumentLists()
     QFETCH(int, code);
     QFETCH(quint32, seed);
 
-    ProgramRun run(arguments);
     QString failure;
-    QVERIFY2(expectDocumentedEnd(run, ending, code, kQuickMs, &failure),
+    QVERIFY2(expectDocumentedEnd(corvaleExecutable(), arguments, ending, code, &failure),
              qPrintable(QString("seed %1, %2 (%3): %4")
                             .arg(seed)
                             .arg(QString::fromLatin1(QTest::currentDataTag()), describe(arguments), failure)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "previewwatch.h"
 
+#include "hosthelper.h"
 #include "waitfor.h"
 
 bool waitForWindowMade(ProgramRun &run, XWindowProbe &x, QString *failure)
@@ -56,6 +57,23 @@ bool expectCleanExit(ProgramRun &run, int code, int withinMs, QString *failure)
 bool expectEndAfterHost(ProgramRun &run, QString *failure)
 {
     return expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), failure);
+}
+
+bool timePreviewStartUp(XWindowProbe &x, qint64 *ms, QString *failure)
+{
+    HostHelper host(QRect(0, 0, 64, 48));
+    if (host.window() == 0) {
+        *failure = QStringLiteral("the host helper for the reference preview did not start");
+        return false;
+    }
+    // Killed with its run, before its host goes.
+    ProgramRun run({QStringLiteral("/p"), host.handle()});
+    if (waitForEmbedding(run, x, host.window(), failure) == XCB_NONE) {
+        *failure = QStringLiteral("the reference preview: ") + *failure;
+        return false;
+    }
+    *ms = run.startUpMs();
+    return true;
 }
 
 QStringList xErrorLines(const QByteArray &output)

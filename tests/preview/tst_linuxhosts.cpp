@@ -132,6 +132,8 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
         kWindowMs, kToolPollMs);
     QVERIFY2(up && daemon->isRunning(),
              qPrintable(QStringLiteral("the XScreenSaver daemon did not come up: ") + daemon->describe()));
+    QElapsedTimer sinceActivation;
+    sinceActivation.start();
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-activate")}).exitCode, 0);
 
     QList<qint64> programs;
@@ -154,6 +156,8 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
             int(qMax<qint64>(0, kWindowMs - sinceStart.elapsed())));
     QVERIFY2(m_x.viewableChildOf(saverWindow, program) != XCB_NONE,
              qPrintable(QStringLiteral("no window of the program inside XScreenSaver's: ") + daemon->describe()));
+    // The daemon's own steps count here as they do in the end.
+    const qint64 startUpMs = sinceActivation.elapsed();
     QString failure;
     QVERIFY2(
         PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"), &failure),
@@ -162,11 +166,17 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
     sinceDeactivation.start();
-    waitFor([&] { return hasEnded(program); }, kDeactivatedEndMs + kOvertimeMs);
+    // The daemon sends SIGTERM and takes the window away: either ends the program.
+    const int boundMs = endAfterHostMs(startUpMs);
+    waitFor([&] { return hasEnded(program); }, boundMs + kOvertimeMs);
     const qint64 tookMs = sinceDeactivation.elapsed();
-    qInfo("program gone %lld ms after deactivation", tookMs);
-    QVERIFY2(hasEnded(program) && tookMs <= kDeactivatedEndMs,
-             qPrintable(QStringLiteral("the program was still there %1 ms after deactivation").arg(tookMs)));
+    qInfo("shown %lld ms after activation, gone %lld ms after deactivation (bound %d ms)", startUpMs, tookMs, boundMs);
+    QVERIFY2(hasEnded(program) && tookMs <= boundMs,
+             qPrintable(QStringLiteral("the program was still there %1 ms after deactivation, more than %2 ms "
+                                       "(shown %3 ms after activation)")
+                            .arg(tookMs)
+                            .arg(boundMs)
+                            .arg(startUpMs)));
 }
 
 void TestLinuxHosts::xscreensaverSettingsReadConfig_data()
@@ -287,6 +297,7 @@ void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
             kWindowMs);
     QVERIFY2(m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE,
              qPrintable(QStringLiteral("no window of the program in the host: ") + saver.describe()));
+    saver.noteStartedUp();
     QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(saver.pid())).symLinkTarget(),
              QFileInfo(install.pathOf(QStringLiteral("bin/Corvale.scr"))).canonicalFilePath());
     QString failure;
@@ -295,7 +306,7 @@ void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
         qPrintable(failure));
 
     QVERIFY2(saver.sendSignal(SIGTERM), qPrintable(saver.describe()));
-    QVERIFY2(saver.expectExit(0, kWindowMs, &failure), qPrintable(failure));
+    QVERIFY2(saver.expectExit(0, signalEndMs(saver.startUpMs()), &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestLinuxHosts)

@@ -32,6 +32,7 @@ private slots:
 
 private:
     void expectNothingShown(ProgramRun &run);
+    void expectRefusal(const QStringList &arguments, int exitCode, HandleCase::Wait wait);
 
     XWindowProbe m_x;
 };
@@ -48,6 +49,28 @@ void TestPreviewHandles::expectNothingShown(ProgramRun &run)
     QVERIFY2(
         mapped.isEmpty(),
         qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2").arg(mapped.size()).arg(run.describe())));
+}
+
+// Timed against a preview's start-up just before: a wait for the host
+// would add seconds, and one that does not give up would never end.
+void TestPreviewHandles::expectRefusal(const QStringList &arguments, int exitCode, HandleCase::Wait wait)
+{
+    qint64 startUpMs = 0;
+    QString failure;
+    QVERIFY2(timePreviewStartUp(m_x, &startUpMs, &failure), qPrintable(failure));
+    const bool atOnce = wait == HandleCase::AtOnce;
+    const int boundMs = atOnce ? noHostAtOnceMs(startUpMs) : hostWaitGivesUpMs(startUpMs);
+    m_x.takeTopLevelMaps();
+    ProgramRun run(arguments);
+    QVERIFY2(expectCleanExit(run, exitCode, boundMs, &failure),
+             qPrintable(QStringLiteral("%1 (a preview started up in %2 ms)").arg(failure).arg(startUpMs)));
+    qInfo("ended after %lld ms, a preview started up in %lld ms (bound %d ms)", run.endWaitMs(), startUpMs, boundMs);
+    if (!atOnce) {
+        QVERIFY2(
+            run.endWaitMs() >= kHostWaitLeastMs,
+            qPrintable(QStringLiteral("gave up after %1 ms on a handle that may name a window").arg(run.endWaitMs())));
+    }
+    expectNothingShown(run);
 }
 
 Q_DECLARE_METATYPE(HandleCase::Wait)
@@ -67,18 +90,7 @@ void TestPreviewHandles::endsWithoutUsableHandle()
     QFETCH(int, exitCode);
     QFETCH(HandleCase::Wait, wait);
 
-    m_x.takeTopLevelMaps();
-    ProgramRun run(arguments);
-    QString failure;
-    const bool atOnce = wait == HandleCase::AtOnce;
-    QVERIFY2(expectCleanExit(run, exitCode, atOnce ? kNoHostAtOnceMs : kHostWaitGivesUpMs, &failure),
-             qPrintable(failure));
-    if (!atOnce) {
-        QVERIFY2(
-            run.endWaitMs() >= kHostWaitLeastMs,
-            qPrintable(QStringLiteral("gave up after %1 ms on a handle that may name a window").arg(run.endWaitMs())));
-    }
-    expectNothingShown(run);
+    expectRefusal(arguments, exitCode, wait);
 }
 
 void TestPreviewHandles::neverNarrowsIntoExistingWindow_data()
@@ -98,12 +110,11 @@ void TestPreviewHandles::neverNarrowsIntoExistingWindow()
 
     HostHelper host(kHostGeometry);
     QVERIFY2(host.window() != 0, "the host helper did not start");
-    m_x.takeTopLevelMaps();
-    ProgramRun run({QStringLiteral("/p"), QString::number(qint64(host.window()) + offset)});
-    QString failure;
-    QVERIFY2(expectCleanExit(run, kExitNoHost, kNoHostAtOnceMs, &failure), qPrintable(failure));
+    expectRefusal({QStringLiteral("/p"), QString::number(qint64(host.window()) + offset)}, kExitNoHost,
+                  HandleCase::AtOnce);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(m_x.children(host.window()).isEmpty(), "the program embedded into the host all the same");
-    expectNothingShown(run);
 }
 
 void TestPreviewHandles::givesUpWaitingForAbsentHost()
@@ -111,13 +122,7 @@ void TestPreviewHandles::givesUpWaitingForAbsentHost()
     // A real id of the helper's, for a window that is never made.
     HostHelper host(kHostGeometry, HostHelper::CreateLater);
     QVERIFY2(host.window() != 0, "the host helper did not start");
-    m_x.takeTopLevelMaps();
-    ProgramRun run({QStringLiteral("/p"), host.handle()});
-    QString failure;
-    QVERIFY2(expectCleanExit(run, kExitNoHost, kHostWaitGivesUpMs, &failure), qPrintable(failure));
-    QVERIFY2(run.endWaitMs() >= kHostWaitLeastMs,
-             qPrintable(QStringLiteral("gave up after %1 ms without waiting for the host").arg(run.endWaitMs())));
-    expectNothingShown(run);
+    expectRefusal({QStringLiteral("/p"), host.handle()}, kExitNoHost, HandleCase::BoundedWait);
 }
 
 // The X server hands the id range of a client that has gone to the next
@@ -130,6 +135,7 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
 
     // Where in its client's id range the program puts its preview window.
     quint32 previewOffset = 0;
+    qint64 previewStartUpMs = 0;
     {
         HostHelper host(kHostGeometry);
         ProgramRun run({QStringLiteral("/p"), host.handle()});
@@ -137,13 +143,14 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
         const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
         QVERIFY2(preview != XCB_NONE, qPrintable(failure));
         previewOffset = preview & ~clientBits;
+        previewStartUpMs = run.startUpMs();
         // Drawing first: Mesa's software loader may crash when the window goes
         // during the very first frame (a known fault of Mesa, not tested here).
         QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground,
                                          QStringLiteral("stale-handle-first-preview"), &failure),
                  qPrintable(failure));
         QVERIFY(host.destroy());
-        QVERIFY2(expectCleanExit(run, 0, kPromptEndMs, &failure), qPrintable(failure));
+        QVERIFY2(expectEndAfterHost(run, &failure), qPrintable(failure));
     }
 
     // A host that reserved its window id and went away; its client's range is free again.
@@ -163,8 +170,9 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
                             .arg(staleHandle)
                             .arg(run.describe())));
 
+    // The first preview's start-up is the reference, timed alike from its start.
     QString failure;
-    QVERIFY2(expectCleanExit(run, kExitNoHost, kHostWaitGivesUpMs, &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, kExitNoHost, hostWaitGivesUpMs(previewStartUpMs), &failure), qPrintable(failure));
     expectNothingShown(run);
 }
 
@@ -175,12 +183,10 @@ void TestPreviewHandles::hostThatRefusesChildIsNoHost()
     HostHelper host(kHostGeometry, HostHelper::CreateInputOnly);
     QVERIFY2(host.window() != 0, "the host helper did not start");
     QVERIFY2(m_x.exists(host.window()), "the InputOnly host was not made");
-    m_x.takeTopLevelMaps();
-    ProgramRun run({QStringLiteral("/p"), host.handle()});
-    QString failure;
-    QVERIFY2(expectCleanExit(run, kExitNoHost, kNoHostAtOnceMs, &failure), qPrintable(failure));
+    expectRefusal({QStringLiteral("/p"), host.handle()}, kExitNoHost, HandleCase::AtOnce);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(m_x.children(host.window()).isEmpty(), "a window of the program sits in the InputOnly host");
-    expectNothingShown(run);
 }
 
 QTEST_GUILESS_MAIN(TestPreviewHandles)

@@ -26,16 +26,19 @@ constexpr int kInProcessMs = 30000;     // ms, a window of the test's own to sho
 constexpr int kStillToolMs = 120000;    // ms, the still tool's run: a busy machine compiles the shader slowly
 constexpr int kBuildMs = 900000;        // ms, configuring and building the program from nothing
 
-// What the program must keep.
-constexpr int kHostCheckMs = 1000;          // ms, between the preview's looks at its host: it ends at the next one
-constexpr int kPromptEndMs = 2000;          // ms, host gone to preview gone: about a second, typically under half
-constexpr int kSignalEndMs = 3000;          // ms, a termination signal to the program's end, tear-down included
-constexpr int kSignalEndsHostWaitMs = 2000; // ms, well before the wait for a host would give up by itself
-constexpr int kNoHostAtOnceMs = 4000;       // ms, start-up and end of a preview without any wait for a host
-constexpr int kHostWaitLeastMs = 2000;      // ms, the least a preview waits for a host that is slow to appear
-constexpr int kHostWaitGivesUpMs = 30000;   // ms, the bounded wait for a host (about 5 s), with room for a busy machine
-constexpr int kHostileQuickMs = 15000;   // ms, a run that waits for nothing, sanitized and starting on a busy machine
-constexpr int kDeactivatedEndMs = 10000; // ms, XScreenSaver's -deactivate to the program's end: the daemon acts first
+// What the program must keep. A busy machine slows a program's tear-down as
+// much as its start-up, so a bound on an end is a fixed part that the
+// design allows plus a reference measured on the same machine in the same
+// run: the program's own start-up, or a run of a program that differs only
+// in what is under test. The fixed parts stay well below what a real fault
+// costs: a second until the next host check, five seconds of host wait.
+constexpr int kHostCheckMs = 1000;     // ms, between the preview's looks at its host: it ends at the next one
+constexpr int kHostPollMs = 500;       // ms, between looks for a host that is not there yet
+constexpr int kHostWaitMs = 5000;      // ms, the wait for a host: about five seconds, then the preview gives up
+constexpr int kPromptEndMs = 2000;     // ms, the least bound on host gone to preview gone: about a second
+constexpr int kSignalWakeMs = 500;     // ms, a signal to the loop's end: it wakes at once, the frame in hand finishes
+constexpr int kNoWaitRoomMs = 1000;    // ms, noise in a run that must not wait: a fifth of the host wait
+constexpr int kHostWaitLeastMs = 2000; // ms, the least a preview waits for a slow host: load only lengthens it
 
 // Under Wine every start also starts Wine, and its first start in a prefix takes a while.
 constexpr int kWineStartMs = 120000;       // ms, Wine's start and the first llvmpipe frames
@@ -54,6 +57,38 @@ constexpr int kWinePollMs = 250; // ms, between questions to a Windows helper un
 inline int endAfterHostMs(qint64 startUpMs)
 {
     return int(qMax<qint64>(kPromptEndMs, kHostCheckMs + startUpMs));
+}
+
+// Bound on the end after a termination signal, in any mode: the loop wakes
+// at once and finishes the frame in hand; the tear-down is shorter than the
+// start-up.
+inline int signalEndMs(qint64 startUpMs)
+{
+    return int(kSignalWakeMs + startUpMs);
+}
+
+// Bound on the end after a termination signal to a preview that waits for
+// its host, from its window made: the rest of its start-up and its
+// tear-down, each shorter than a preview's whole start-up timed before, and
+// the wait's next look, which sees the signal.
+inline int signalEndsHostWaitMs(qint64 previewStartUpMs)
+{
+    return int(kHostPollMs + 2 * previewStartUpMs);
+}
+
+// Bound on a run whose handle cannot name a window, start to end, against
+// a preview's start-up timed just before: the same start-up and a shorter
+// tear-down, with room for noise.
+inline int noHostAtOnceMs(qint64 previewStartUpMs)
+{
+    return int(kNoWaitRoomMs + 2 * previewStartUpMs);
+}
+
+// Bound on a run that gives up on its host, start to end: the same and the
+// whole wait.
+inline int hostWaitGivesUpMs(qint64 previewStartUpMs)
+{
+    return kHostWaitMs + noHostAtOnceMs(previewStartUpMs);
 }
 
 // A view draws nothing while nobody can see it.
