@@ -32,13 +32,15 @@ constexpr int kBuildMs = 900000;        // ms, configuring and building the prog
 // run: the program's own start-up, or a run of a program that differs only
 // in what is under test. The fixed parts stay well below what a real fault
 // costs: a second until the next host check, five seconds of host wait.
-constexpr int kHostCheckMs = 1000;     // ms, between the preview's looks at its host: it ends at the next one
-constexpr int kHostPollMs = 500;       // ms, between looks for a host that is not there yet
-constexpr int kHostWaitMs = 5000;      // ms, the wait for a host: about five seconds, then the preview gives up
-constexpr int kPromptEndMs = 2000;     // ms, the least bound on host gone to preview gone: about a second
-constexpr int kSignalWakeMs = 500;     // ms, a signal to the loop's end: it wakes at once, the frame in hand finishes
-constexpr int kNoWaitRoomMs = 1000;    // ms, noise in a run that must not wait: a fifth of the host wait
-constexpr int kHostWaitLeastMs = 2000; // ms, the least a preview waits for a slow host: load only lengthens it
+constexpr int kHostCheckMs = 1000;       // ms, between the preview's looks at its host: it ends at the next one
+constexpr int kHostPollMs = 500;         // ms, between looks for a host that is not there yet
+constexpr int kHostWaitMs = 5000;        // ms, the wait for a host: about five seconds, then the preview gives up
+constexpr int kPromptEndMs = 2000;       // ms, the least bound on host gone to preview gone: about a second
+constexpr int kSignalWakeMs = 500;       // ms, a signal to the loop's end: it wakes at once, the frame in hand finishes
+constexpr int kNoWaitRoomMs = 1000;      // ms, noise in a run that must not wait: a fifth of the host wait
+constexpr int kHostWaitLeastMs = 2000;   // ms, the least a preview waits for a slow host: load only lengthens it
+constexpr int kEndLikeOneColourMs = 150; // ms, a large saver's end past the one-colour program's, machine idle
+constexpr double kEndLikeOneColourFrames = 2.5; // the same in quarter-width terrain frames, about 60 ms there
 
 // Under Wine every start also starts Wine, and its first start in a prefix takes a while.
 constexpr int kWineStartMs = 120000;       // ms, Wine's start and the first llvmpipe frames
