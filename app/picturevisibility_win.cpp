@@ -11,8 +11,9 @@
 static const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
 constexpr DWORD kDisplayOff = 0; // then 1 on, 2 dimmed: a dimmed display is still seen
 
-// Window events may not reach us from every host; the host is also looked at this often.
-constexpr int kHostLookMs = 1000; // ms
+// Another process's window sends us nothing when it is hidden or minimised:
+// the host is looked at this often, a few cheap calls each time.
+constexpr int kHostLookMs = 250; // ms
 
 class PictureVisibility::Watch
 {
@@ -23,17 +24,12 @@ public:
     bool message(const MSG *message, qintptr *result);
 
 private:
-    static void CALLBACK windowEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD);
     void lookAtHost();
     void tell();
-
-    static Watch *s_hostWatch; // the one preview of the process
 
     HWND m_view;
     HWND m_host;
     HPOWERNOTIFY m_displayNotification = nullptr;
-    HWINEVENTHOOK m_shownHook = nullptr;
-    HWINEVENTHOOK m_minimisedHook = nullptr;
     std::unique_ptr<QTimer> m_hostLook;
     Report m_report;
 
@@ -41,8 +37,6 @@ private:
     bool m_hostHidden = false;
     bool m_seen = true;
 };
-
-PictureVisibility::Watch *PictureVisibility::Watch::s_hostWatch = nullptr;
 
 PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report report)
     : m_view(reinterpret_cast<HWND>(view))
@@ -54,16 +48,6 @@ PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report rep
         RegisterPowerSettingNotification(m_view, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (!m_host)
         return;
-
-    // The host belongs to another process: its events come out of context,
-    // through this thread's message loop.
-    s_hostWatch = this;
-    DWORD hostProcess = 0;
-    GetWindowThreadProcessId(m_host, &hostProcess);
-    m_shownHook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_HIDE, nullptr, windowEvent, hostProcess, 0,
-                                  WINEVENT_OUTOFCONTEXT);
-    m_minimisedHook = SetWinEventHook(EVENT_SYSTEM_MINIMIZESTART, EVENT_SYSTEM_MINIMIZEEND, nullptr, windowEvent,
-                                      hostProcess, 0, WINEVENT_OUTOFCONTEXT);
     m_hostLook.reset(new QTimer);
     m_hostLook->setInterval(kHostLookMs);
     QObject::connect(m_hostLook.get(), &QTimer::timeout, [this] { lookAtHost(); });
@@ -73,22 +57,8 @@ PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report rep
 
 PictureVisibility::Watch::~Watch()
 {
-    if (s_hostWatch == this)
-        s_hostWatch = nullptr;
-    if (m_shownHook)
-        UnhookWinEvent(m_shownHook);
-    if (m_minimisedHook)
-        UnhookWinEvent(m_minimisedHook);
     if (m_displayNotification)
         UnregisterPowerSettingNotification(m_displayNotification);
-}
-
-void CALLBACK PictureVisibility::Watch::windowEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD)
-{
-    // Only whole windows of the host's process come here; any of them may
-    // be the host's top-level window or one between.
-    if (s_hostWatch && window && object == OBJID_WINDOW)
-        s_hostWatch->lookAtHost();
 }
 
 void PictureVisibility::Watch::lookAtHost()

@@ -76,3 +76,11 @@ QtSettings::QtSettings(QWidget *parent)
 }
 
 QtSettings::~QtSettings() = default;
+
+void QtSettings::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // Windows goes on drawing a minimised window's view for nobody.
+    if (event->type() == QEvent::WindowStateChange)
+        m_view->setPictureSeen(!isMinimized());
+}

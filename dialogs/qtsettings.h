@@ -16,6 +16,9 @@ public:
     explicit QtSettings(QWidget *parent = nullptr);
     ~QtSettings() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QtCorvale *m_view = nullptr; // owned by the widget tree
 };

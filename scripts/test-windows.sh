@@ -3,7 +3,8 @@
 # MinGW-w64 first, once per machine) and tests the Windows programs under
 # Wine on private X servers with Mesa's software OpenGL: the saver, the
 # preview inside a Win32 host window, the settings and About dialogs, the
-# file's icon and version block, and the unit tests built for Windows.
+# file's icon and version block, the pause while the host is hidden or the
+# display off, and the unit tests built for Windows.
 # The test programs that drive Wine are built for Linux in build-wine/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,8 @@ cd "$(dirname "$0")/.."
 echo "Building the Wine tests in build-wine/"
 cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build-wine --parallel "$(nproc)" --target \
-  tst_saverwindow tst_winefile tst_winesavermoves tst_winepreview tst_winesettings tst_winesaverpicture
+  tst_saverwindow tst_winefile tst_winesavermoves tst_winepreview tst_winesettings tst_winesaverpicture \
+  tst_winevisibility
 
 cd build-wine
 ctest --output-on-failure -L wine "$@"

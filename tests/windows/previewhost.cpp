@@ -9,7 +9,8 @@
 // that the caller starts itself.
 //
 // Commands, one a line: "query" (the preview's window as the host sees it),
-// "destroy" (destroys the host window), "exit" (ends the host).
+// "destroy" (destroys the host window), "hide", "show", "minimise",
+// "restore" (the host window, each answered "ok"), "exit" (ends the host).
 // Reports: "host HWND", "preview-pid PID", "child ...", "none",
 // "preview-exit CODE" once the preview has ended, "destroyed".
 #include <windows.h>
@@ -81,6 +82,23 @@ static void queryPreview()
            static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetAncestor(child, GA_PARENT))),
            (style & WS_CHILD) ? 1 : 0, IsWindowVisible(child) ? 1 : 0, area.left, area.top, area.right - area.left,
            area.bottom - area.top, host.right - host.left, host.bottom - host.top, origin.x, origin.y);
+}
+
+// The settings page hidden, or its window minimised.
+static bool showCommand(const char *command)
+{
+    static const struct
+    {
+        const char *name;
+        int show;
+    } kCommands[] = {{"hide", SW_HIDE}, {"show", SW_SHOW}, {"minimise", SW_MINIMIZE}, {"restore", SW_RESTORE}};
+    for (const auto &known : kCommands) {
+        if (std::strcmp(command, known.name) == 0) {
+            ShowWindow(g_host, known.show);
+            return true;
+        }
+    }
+    return false;
 }
 
 static LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -186,6 +204,8 @@ int main(int argc, char **argv)
                 queryPreview();
             else if (std::strcmp(command, "destroy") == 0 && IsWindow(g_host))
                 DestroyWindow(g_host);
+            else if (showCommand(command))
+                report("ok");
             std::free(command);
             if (exit)
                 break;

@@ -91,6 +91,12 @@ bool WinePreviewHost::destroyWindow()
     return !m_run->takeLine({"destroyed"}, kWineAnswerMs).isEmpty();
 }
 
+bool WinePreviewHost::showCommand(const QByteArray &command)
+{
+    m_run->write(command + '\n');
+    return m_run->takeLine({"ok"}, kWineAnswerMs) == "ok";
+}
+
 void WinePreviewHost::kill()
 {
     m_run->sendSignal(SIGKILL);

@@ -44,6 +44,9 @@ public:
 
     // Destroys the host's window, the way the settings page closes.
     bool destroyWindow();
+    // Hides, shows, minimises or restores the host's window ("hide",
+    // "show", "minimise", "restore"); true once done.
+    bool showCommand(const QByteArray &command);
     // Ends the host process at once, as a crash or a kill would.
     void kill();
 
