@@ -16,7 +16,7 @@ echo "Building the Wine tests in build-wine/"
 cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build-wine --parallel "$(nproc)" --target \
   tst_saverwindow tst_winefile tst_winesavermoves tst_winepreview tst_winesettings tst_winesaverpicture \
-  tst_winevisibility
+  tst_winevisibility tst_largesaverend
 
 cd build-wine
 ctest --output-on-failure -L wine "$@"
