@@ -50,5 +50,6 @@ void QtMain::showEvent(QShowEvent *event)
 
 bool QtMain::nativeEvent(const QByteArray &eventType, void *message, NativeEventResult *result)
 {
-    return passNativeEvent(m_visibility.get(), message, result) || QtCorvale::nativeEvent(eventType, message, result);
+    // The base first, as every handler here; it takes none of these messages.
+    return QtCorvale::nativeEvent(eventType, message, result) || passNativeEvent(m_visibility.get(), message, result);
 }
