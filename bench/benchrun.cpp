@@ -24,8 +24,7 @@ constexpr qint64 kFocusTimeoutNs = 10'000'000'000;
 constexpr qint64 kExitTimeoutNs = 60'000'000'000;
 constexpr qint64 kPollStepNs = 5'000'000; // how often a wait looks again at what it waits for
 
-// User plus system time of the whole process (every thread), in milliseconds.
-static double processCpuMs(pid_t pid)
+double processCpuMs(qint64 pid)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
@@ -146,6 +145,14 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
     if (pumpUntil(monotonicNs() + qint64(settleMs) * 1'000'000, pidFd))
         return fail(QStringLiteral("ended on its own while settling"));
 
+    if (m_holdSteps) {
+        const QString failure = m_holdSteps(pid, [&](int ms) {
+            return !pumpUntil(monotonicNs() + qint64(ms) * 1'000'000, pidFd);
+        });
+        if (!failure.isEmpty())
+            return fail(failure);
+    }
+
     const size_t firstHeld = frames.size();
     const double cpuBefore = processCpuMs(pid);
     const qint64 holdStart = monotonicNs();
@@ -167,11 +174,17 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
     for (size_t i = firstHeld + 1; i < frames.size(); ++i)
         result.intervalsMs.push_back(double(frames[i] - frames[i - 1]) / kNsPerMs);
 
-    if (!pumpUntilDone(kFocusTimeoutNs, pidFd, [&] { return m_watch.watchedWindowHasFocus(); }))
-        return fail(QStringLiteral("no window of it took the keyboard focus"));
-    const qint64 pressed = m_watch.pressKey();
+    qint64 pressed = 0;
+    if (m_ending) {
+        pressed = monotonicNs();
+        m_ending();
+    } else {
+        if (!pumpUntilDone(kFocusTimeoutNs, pidFd, [&] { return m_watch.watchedWindowHasFocus(); }))
+            return fail(QStringLiteral("no window of it took the keyboard focus"));
+        pressed = m_watch.pressKey();
+    }
     if (!pumpUntil(pressed + kExitTimeoutNs, pidFd))
-        return fail(QStringLiteral("did not end on a key press"));
+        return fail(m_ending ? QStringLiteral("did not end once told to") : QStringLiteral("did not end on a key press"));
     result.exitMs = double(monotonicNs() - pressed) / kNsPerMs;
 
     int status = 0;

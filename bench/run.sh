@@ -8,12 +8,15 @@
 #                                     an adaptive render size, at full size and
 #                                     the one-colour program from 320x180 to
 #                                     3840x2160 and on two screens
-#   bench/run.sh --all [BUILD_DIR]    both
+#   bench/run.sh --unseen [BUILD_DIR] the saver and its preview seen, hidden
+#                                     and seen again: CPU per second seen
+#                                     against unseen (about 3 minutes)
+#   bench/run.sh --all [BUILD_DIR]    all three
 # Without BUILD_DIR it sets up and builds into build/; with one it builds
 # only the bench targets into that folder. PAIRS (default 20) sets the runs of
 # each program for start-up, exit and memory; PACING_PAIRS (default 3) the
 # 10-second runs for pacing and CPU; SIZES_ROUNDS (default 5) the rounds of
-# the sizes table.
+# the sizes table; UNSEEN_ROUNDS (default 3) those of the unseen table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -21,19 +24,20 @@ root="$PWD"
 tables=baseline
 case "${1:-}" in
   --sizes) tables=sizes; shift ;;
-  --all) tables="baseline sizes"; shift ;;
-  -*) echo "usage: bench/run.sh [--sizes|--all] [BUILD_DIR]" >&2; exit 2 ;;
+  --unseen) tables=unseen; shift ;;
+  --all) tables="baseline sizes unseen"; shift ;;
+  -*) echo "usage: bench/run.sh [--sizes|--unseen|--all] [BUILD_DIR]" >&2; exit 2 ;;
 esac
 
 if [ $# -ge 1 ]; then
-  # What the benchmark runs beside the programs: servers, glxinfo, Xephyr.
-  ./scripts/install-packages.sh xvfb xauth xserver-xephyr mesa-utils >&2
+  # What the benchmark runs beside the programs: servers, glxinfo, Xephyr, xset.
+  ./scripts/install-packages.sh xvfb xauth xserver-xephyr mesa-utils x11-xserver-utils >&2
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target \
     corvale corvale-flat corvale-baseline corvale-baseline-gl corvale-baseline-flat corvale-baseline-flat-4x \
     corvale-baseline-flat-gl \
-    corvale-benchrun corvale-bench corvale-benchsizes >&2
+    corvale-benchrun corvale-bench corvale-benchsizes corvale-benchunseen >&2
 else
   ./scripts/setup.sh >&2
   build="$root/build"
@@ -42,6 +46,7 @@ bin="$build/bin"
 pairs="${PAIRS:-20}"
 pacing_pairs="${PACING_PAIRS:-3}"
 sizes_rounds="${SIZES_ROUNDS:-5}"
+unseen_rounds="${UNSEEN_ROUNDS:-3}"
 source "$root/tests/support/xservers.sh"
 in_xvfb() { CORVALE_TEST_SCREEN="$1" "$root/tests/support/run-in-xvfb.sh" "${@:2}"; }
 
@@ -109,6 +114,18 @@ sizes_table() {
   cat "$sizes_targets"
   echo
   "${sizes[@]}" --header notes
+}
+
+# The saver covered, under the X server's screen saver, and the preview with
+# its host unmapped; a small screen, so that llvmpipe's frames come quickly.
+unseen_table() {
+  local unseen=("$bin/corvale-benchunseen" --rounds "$unseen_rounds")
+  echo "CPU per second seen against unseen:"
+  echo
+  "${unseen[@]}" --header
+  in_xvfb 320x240x24 "${unseen[@]}" "$bin/Corvale.scr"
+  echo
+  "${unseen[@]}" --notes
 }
 
 for table in $tables; do
