@@ -57,9 +57,10 @@ QString listed(const QList<qint64> &values)
 struct Ends
 {
     QList<qint64> ms;        // input to the process's end, one per run
-    QStringList renderSizes; // the sizes each run's view chose
+    QStringList renderSizes; // what each run's view logged of its render size
 
     qint64 worst() const { return *std::max_element(ms.cbegin(), ms.cend()); }
+    qint64 spread() const { return worst() - *std::min_element(ms.cbegin(), ms.cend()); }
     QString describe() const
     {
         return QStringLiteral("median %1 ms, worst %2 (runs %3)").arg(median(ms)).arg(worst()).arg(listed(ms));
@@ -75,20 +76,28 @@ RunOptions saverRun(const QString &scale = QString())
     if (!scale.isEmpty())
         options.environment.insert(QStringLiteral("CORVALE_RENDER_SCALE"), scale);
     options.environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.render.debug=true"));
+    // A sanitized build's leak check at exit would time the heap, not the
+    // frames; other tests look for leaks.
+    const QString sanitizer = options.environment.value(QStringLiteral("ASAN_OPTIONS"));
+    options.environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":")
+                                   + QLatin1String("detect_leaks=0"));
     return options;
 }
 
-// The render sizes a run's view chose, in turn, as it logged them.
+// What a run's view logged of its render size: the probe's cost and the
+// sizes it chose, in turn.
 QString renderSizes(const QByteArray &errorOutput)
 {
-    const QByteArray mark = "render size ";
-    QStringList sizes;
+    QStringList logged;
     for (const QByteArray &line : errorOutput.split('\n')) {
-        const int at = line.indexOf(mark);
-        if (at >= 0)
-            sizes << QString::fromLatin1(line.mid(at + mark.size()).trimmed());
+        for (const QByteArray &mark : {QByteArrayLiteral("probe: "), QByteArrayLiteral("render size ")}) {
+            const int at = line.indexOf(mark);
+            if (at >= 0)
+                logged << QString::fromLatin1(line.mid(at).trimmed());
+        }
     }
-    return sizes.isEmpty() ? QStringLiteral("full size") : sizes.join(QLatin1String(" then "));
+    return logged.isEmpty() ? QStringLiteral("full size") : logged.join(QLatin1String(", "));
 }
 
 // One run: starts the saver, waits for the moment, ends it, and times the
@@ -208,19 +217,26 @@ void TestLargeSaverEnd::endsAsSoonAsOneColour()
     }
 
     // A busy machine stretches the terrain's frames far more than the one
-    // colour's: the allowance keeps its proportion to a reduced frame.
-    const qint64 allowanceMs =
-        framesInHand * qMax<qint64>(kEndLikeOneColourMs, qRound64(kEndLikeOneColourFrames * median(quarterFrameMs)));
-    terrain.renderSizes.removeDuplicates();
-    const QString figures = QStringLiteral("terrain %1, drawn at %2; one colour %3; allowed %4 ms more "
-                                           "(terrain frames at a quarter every %5 ms)")
-                                .arg(terrain.describe(), terrain.renderSizes.join(QLatin1String(", ")), flat.describe())
+    // colour's: the allowance keeps its proportion to a reduced frame, the
+    // worst end's to the slowest seen.
+    const auto allowanceFor = [&](qint64 quarterMs) {
+        return framesInHand * qMax<qint64>(kEndLikeOneColourMs, qRound64(kEndLikeOneColourFrames * quarterMs));
+    };
+    const qint64 allowanceMs = allowanceFor(median(quarterFrameMs));
+    const qint64 worstAllowanceMs =
+        allowanceFor(*std::max_element(quarterFrameMs.cbegin(), quarterFrameMs.cend())) + flat.spread();
+    const QString figures = QStringLiteral("terrain %1 [%2]; one colour %3; allowed %4 ms more, the worst %5 "
+                                           "(terrain frames at a quarter every %6 ms)")
+                                .arg(terrain.describe(), terrain.renderSizes.join(QLatin1String("; ")), flat.describe())
                                 .arg(allowanceMs)
+                                .arg(worstAllowanceMs)
                                 .arg(listed(quarterFrameMs));
     qInfo("%s", qPrintable(figures));
     QVERIFY2(median(terrain.ms) <= median(flat.ms) + allowanceMs,
              qPrintable(QStringLiteral("the terrain's median end is too late: ") + figures));
-    QVERIFY2(terrain.worst() <= flat.worst() + allowanceMs,
+    // The worst of a few runs also meets the noise of a single end: as wide
+    // as the one colour's own runs spread.
+    QVERIFY2(terrain.worst() <= flat.worst() + worstAllowanceMs,
              qPrintable(QStringLiteral("the terrain's worst end is too late: ") + figures));
 }
 

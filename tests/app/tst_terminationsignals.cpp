@@ -70,20 +70,20 @@ void TestTerminationSignals::endsCleanlyOnSignal()
 
 void TestTerminationSignals::signalEndsWaitForHost()
 {
-    qint64 previewStartUpMs = 0;
+    qint64 previewRunMs = 0;
     QString failure;
-    QVERIFY2(timePreviewStartUp(m_x, &previewStartUpMs, &failure), qPrintable(failure));
+    QVERIFY2(timePreviewRun(m_x, &previewRunMs, &failure), qPrintable(failure));
     HostHelper host(kHostGeometry, HostHelper::CreateLater);
     QVERIFY2(host.window() != 0, "the host helper did not start");
     ProgramRun run({QStringLiteral("/p"), host.handle()});
     QVERIFY2(waitForWindowMade(run, m_x, &failure), qPrintable(failure));
 
     QVERIFY2(run.sendSignal(SIGTERM), qPrintable(run.describe()));
-    const int boundMs = signalEndsHostWaitMs(previewStartUpMs);
+    const int boundMs = signalEndsHostWaitMs(previewRunMs);
     QVERIFY2(expectCleanExit(run, 0, boundMs, &failure),
-             qPrintable(QStringLiteral("%1 (a preview started up in %2 ms)").arg(failure).arg(previewStartUpMs)));
-    qInfo("ended %lld ms after the signal; a preview started up in %lld ms (bound %d ms)", run.endWaitMs(),
-          previewStartUpMs, boundMs);
+             qPrintable(QStringLiteral("%1 (a preview's run took %2 ms)").arg(failure).arg(previewRunMs)));
+    qInfo("ended %lld ms after the signal; a preview's run took %lld ms (bound %d ms)", run.endWaitMs(), previewRunMs,
+          boundMs);
 }
 
 QTEST_GUILESS_MAIN(TestTerminationSignals)

@@ -58,20 +58,20 @@ QString describe(const QStringList &arguments)
 Q_DECLARE_METATYPE(Ending)
 
 // Each end is bounded against this machine's pace in this run: a signal's
-// against the run's own start-up, a refusal's against a preview's start-up
-// just before.
+// against the run's own start-up, a refusal's against a preview's run just
+// before.
 bool TestHostileCommandLines::expectDocumentedEnd(const QString &program, const QStringList &arguments, Ending ending,
                                                   int code, QString *failure)
 {
-    qint64 previewStartUpMs = 0;
-    if (ending != Ending::RunsWindow && !timePreviewStartUp(m_x, &previewStartUpMs, failure))
+    qint64 previewRunMs = 0;
+    if (ending != Ending::RunsWindow && !timePreviewRun(m_x, &previewRunMs, failure))
         return false;
     ProgramRun run(program, arguments);
     switch (ending) {
     case Ending::ExitsAtOnce:
-        return run.expectExit(code, noHostAtOnceMs(previewStartUpMs), failure);
+        return run.expectExit(code, noHostAtOnceMs(previewRunMs), failure);
     case Ending::ExitsAfterWait:
-        return run.expectExit(code, hostWaitGivesUpMs(previewStartUpMs), failure);
+        return run.expectExit(code, hostWaitGivesUpMs(previewRunMs), failure);
     case Ending::RunsWindow:
         if (!run.waitForWindows(1, failure))
             return false;

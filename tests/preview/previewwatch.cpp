@@ -4,6 +4,10 @@
 #include "hosthelper.h"
 #include "waitfor.h"
 
+#include <QElapsedTimer>
+
+#include <csignal>
+
 bool waitForWindowMade(ProgramRun &run, XWindowProbe &x, QString *failure)
 {
     bool made = false;
@@ -59,20 +63,22 @@ bool expectEndAfterHost(ProgramRun &run, QString *failure)
     return expectCleanExit(run, 0, endAfterHostMs(run.startUpMs()), failure);
 }
 
-bool timePreviewStartUp(XWindowProbe &x, qint64 *ms, QString *failure)
+bool timePreviewRun(XWindowProbe &x, qint64 *ms, QString *failure)
 {
     HostHelper host(QRect(0, 0, 64, 48));
     if (host.window() == 0) {
         *failure = QStringLiteral("the host helper for the reference preview did not start");
         return false;
     }
-    // Killed with its run, before its host goes.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ProgramRun run({QStringLiteral("/p"), host.handle()});
-    if (waitForEmbedding(run, x, host.window(), failure) == XCB_NONE) {
+    if (waitForEmbedding(run, x, host.window(), failure) == XCB_NONE || !run.sendSignal(SIGTERM)
+        || !run.expectExit(0, kCleanEndMs, failure)) {
         *failure = QStringLiteral("the reference preview: ") + *failure;
         return false;
     }
-    *ms = run.startUpMs();
+    *ms = sinceStart.elapsed();
     return true;
 }
 

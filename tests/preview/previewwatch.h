@@ -22,9 +22,10 @@ bool expectCleanExit(ProgramRun &run, int code, int withinMs, QString *failure);
 // next host check and a tear-down shorter than its own start-up took.
 bool expectEndAfterHost(ProgramRun &run, QString *failure);
 
-// Times a preview's start-up into a stand-in host, from its start to its
-// window shown there: the reference for a run that must not wait for a host.
-bool timePreviewStartUp(XWindowProbe &x, qint64 *ms, QString *failure);
+// Times a preview's whole run in a stand-in host: started, shown there and
+// ended by SIGTERM at once. The reference for a run that must not wait for
+// a host, which starts up and tears down the same way.
+bool timePreviewRun(XWindowProbe &x, qint64 *ms, QString *failure);
 
 // Lines of program output that report an X protocol or GLX error.
 QStringList xErrorLines(const QByteArray &output);

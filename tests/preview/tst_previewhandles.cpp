@@ -51,20 +51,20 @@ void TestPreviewHandles::expectNothingShown(ProgramRun &run)
         qPrintable(QStringLiteral("%1 window(s) appeared on the screen; %2").arg(mapped.size()).arg(run.describe())));
 }
 
-// Timed against a preview's start-up just before: a wait for the host
-// would add seconds, and one that does not give up would never end.
+// Timed against a preview's run just before: a wait for the host would add
+// seconds, and one that does not give up would never end.
 void TestPreviewHandles::expectRefusal(const QStringList &arguments, int exitCode, HandleCase::Wait wait)
 {
-    qint64 startUpMs = 0;
+    qint64 previewRunMs = 0;
     QString failure;
-    QVERIFY2(timePreviewStartUp(m_x, &startUpMs, &failure), qPrintable(failure));
+    QVERIFY2(timePreviewRun(m_x, &previewRunMs, &failure), qPrintable(failure));
     const bool atOnce = wait == HandleCase::AtOnce;
-    const int boundMs = atOnce ? noHostAtOnceMs(startUpMs) : hostWaitGivesUpMs(startUpMs);
+    const int boundMs = atOnce ? noHostAtOnceMs(previewRunMs) : hostWaitGivesUpMs(previewRunMs);
     m_x.takeTopLevelMaps();
     ProgramRun run(arguments);
     QVERIFY2(expectCleanExit(run, exitCode, boundMs, &failure),
-             qPrintable(QStringLiteral("%1 (a preview started up in %2 ms)").arg(failure).arg(startUpMs)));
-    qInfo("ended after %lld ms, a preview started up in %lld ms (bound %d ms)", run.endWaitMs(), startUpMs, boundMs);
+             qPrintable(QStringLiteral("%1 (a preview's run took %2 ms)").arg(failure).arg(previewRunMs)));
+    qInfo("ended after %lld ms, a preview's run took %lld ms (bound %d ms)", run.endWaitMs(), previewRunMs, boundMs);
     if (!atOnce) {
         QVERIFY2(
             run.endWaitMs() >= kHostWaitLeastMs,
@@ -135,7 +135,6 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
 
     // Where in its client's id range the program puts its preview window.
     quint32 previewOffset = 0;
-    qint64 previewStartUpMs = 0;
     {
         HostHelper host(kHostGeometry);
         ProgramRun run({QStringLiteral("/p"), host.handle()});
@@ -143,7 +142,6 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
         const xcb_window_t preview = waitForEmbedding(run, m_x, host.window(), &failure);
         QVERIFY2(preview != XCB_NONE, qPrintable(failure));
         previewOffset = preview & ~clientBits;
-        previewStartUpMs = run.startUpMs();
         // Drawing first: Mesa's software loader may crash when the window goes
         // during the very first frame (a known fault of Mesa, not tested here).
         QVERIFY2(PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground,
@@ -162,6 +160,9 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
         QVERIFY(gone.close());
     }
 
+    qint64 previewRunMs = 0;
+    QString failure;
+    QVERIFY2(timePreviewRun(m_x, &previewRunMs, &failure), qPrintable(failure));
     m_x.takeTopLevelMaps();
     ProgramRun run({QStringLiteral("/p"), QString::number(staleHandle)});
     waitFor([&] { return m_x.exists(staleHandle) || !run.isRunning(); }, kWindowMs);
@@ -170,9 +171,7 @@ void TestPreviewHandles::staleHandleOfOwnWindowIsNoHost()
                             .arg(staleHandle)
                             .arg(run.describe())));
 
-    // The first preview's start-up is the reference, timed alike from its start.
-    QString failure;
-    QVERIFY2(expectCleanExit(run, kExitNoHost, hostWaitGivesUpMs(previewStartUpMs), &failure), qPrintable(failure));
+    QVERIFY2(expectCleanExit(run, kExitNoHost, hostWaitGivesUpMs(previewRunMs), &failure), qPrintable(failure));
     expectNothingShown(run);
 }
 

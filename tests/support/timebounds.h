@@ -71,26 +71,26 @@ inline int signalEndMs(qint64 startUpMs)
 
 // Bound on the end after a termination signal to a preview that waits for
 // its host, from its window made: the rest of its start-up and its
-// tear-down, each shorter than a preview's whole start-up timed before, and
-// the wait's next look, which sees the signal.
-inline int signalEndsHostWaitMs(qint64 previewStartUpMs)
+// tear-down, less than a preview's whole run timed before, and the wait's
+// next look, which sees the signal.
+inline int signalEndsHostWaitMs(qint64 previewRunMs)
 {
-    return int(kHostPollMs + 2 * previewStartUpMs);
+    return int(kHostPollMs + 2 * previewRunMs);
 }
 
 // Bound on a run whose handle cannot name a window, start to end, against
-// a preview's start-up timed just before: the same start-up and a shorter
-// tear-down, with room for noise.
-inline int noHostAtOnceMs(qint64 previewStartUpMs)
+// a preview's whole run timed just before: the same start-up and tear-down
+// without the frames, with room for noise.
+inline int noHostAtOnceMs(qint64 previewRunMs)
 {
-    return int(kNoWaitRoomMs + 2 * previewStartUpMs);
+    return int(kNoWaitRoomMs + 2 * previewRunMs);
 }
 
 // Bound on a run that gives up on its host, start to end: the same and the
 // whole wait.
-inline int hostWaitGivesUpMs(qint64 previewStartUpMs)
+inline int hostWaitGivesUpMs(qint64 previewRunMs)
 {
-    return kHostWaitMs + noHostAtOnceMs(previewStartUpMs);
+    return kHostWaitMs + noHostAtOnceMs(previewRunMs);
 }
 
 // A view draws nothing while nobody can see it.
