@@ -258,11 +258,15 @@ void QtCorvale::probeShaderCost()
     glFinish();
     // Two sizes, so that what every draw costs whatever its size (a flush,
     // waking the renderer's threads) does not pass for the shader's cost.
+    // A busy machine can make the smaller draw the slower one: then the
+    // larger draw's own cost per pixel, fixed cost and all, errs on the safe side.
     const QSize half = kProbeSize / 2;
-    const double extraMs = quickestDrawMs(kProbeSize, clock) - quickestDrawMs(half, clock);
-    const double extraPixels = double(kProbeSize.width()) * kProbeSize.height() - double(half.width()) * half.height();
+    const double fullMs = quickestDrawMs(kProbeSize, clock);
+    const double extraMs = fullMs - quickestDrawMs(half, clock);
+    const double pixels = double(kProbeSize.width()) * kProbeSize.height();
+    const double extraPixels = pixels - double(half.width()) * half.height();
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    const double msPerMegapixel = std::max(0.0, extraMs) / (extraPixels / 1e6);
+    const double msPerMegapixel = extraMs > 0.0 ? extraMs / (extraPixels / 1e6) : fullMs / (pixels / 1e6);
     qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
     m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
 }
