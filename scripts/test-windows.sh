@@ -4,7 +4,8 @@
 # Wine on private X servers with Mesa's software OpenGL: the saver, the
 # preview inside a Win32 host window, the settings and About dialogs, the
 # file's icon and version block, the pause while the host is hidden or the
-# display off, and the unit tests built for Windows.
+# display off, two monitors, 144 dpi, the setup program's install and
+# uninstall, and the unit tests built for Windows.
 # The test programs that drive Wine are built for Linux in build-wine/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ echo "Building the Wine tests in build-wine/"
 cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
 cmake --build build-wine --parallel "$(nproc)" --target \
   tst_saverwindow tst_winefile tst_winesavermoves tst_winepreview tst_winesettings tst_winesaverpicture \
-  tst_winevisibility tst_largesaverend
+  tst_winevisibility tst_largesaverend tst_winemonitors tst_winescaling tst_winesetup
 
 cd build-wine
 ctest --output-on-failure -L wine "$@"

@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Cross-builds Corvale for 64-bit Windows into build-windows/ and deploys it
-# with everything it needs on a Windows machine that has neither Qt nor
-# MinGW: build-windows/deploy/Corvale/ and build-windows/Corvale-windows-x86_64.zip.
-# Builds Qt for MinGW-w64 first if this machine has not cached it yet.
+# Cross-builds Corvale for 64-bit Windows into build-windows/: the
+# single-file Corvale.scr with Qt and the compiler's runtime linked in,
+# which runs on any 64-bit Windows as it is, in build-windows/deploy/Corvale/
+# with the still tool and the licences; the same in a zip; and the setup
+# program Corvale-<version>-setup.exe. Builds Qt for MinGW-w64 first if
+# this machine has not cached it yet.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
 
 ./scripts/install-packages.sh --source \
-  cmake make dpkg-dev xz-utils zip python3 perl \
+  cmake make dpkg-dev xz-utils python3 perl \
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  wine wine64
+  wine wine64 nsis libqt5core5a
 
 qt=$(./scripts/windows/build-qt.sh)
 
 build=build-windows
+# A build made against another Qt keeps that Qt's paths in its cache.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" "$build/CMakeCache.txt"; then
+  echo "Starting $build/ afresh: it was configured against another Qt"
+  rm -rf "$build"
+fi
 echo "Cross-building Corvale for Windows in $build/"
 cmake -S . -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
@@ -22,21 +29,8 @@ cmake -S . -B "$build" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
-deploy="$build/deploy/Corvale"
-echo "Deploying into $deploy/"
-rm -rf "$deploy"
-mkdir -p "$deploy/platforms" "$deploy/styles"
-cp "$build/bin/Corvale.scr" "$build/bin/corvale-still.exe" "$deploy/"
-cp "$qt"/bin/Qt5{Core,Gui,Widgets}.dll "$deploy/"
-cp "$qt/plugins/platforms/qwindows.dll" "$deploy/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$deploy/styles/"
-# The MinGW-w64 runtime the program and Qt were linked against.
-for library in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-  cp "$("$CORVALE_MINGW_TRIPLE-g++-posix" -print-file-name="$library")" "$deploy/"
-done
-
-zip="$PWD/$build/Corvale-windows-x86_64.zip"
-rm -f "$zip"
-(cd "$build/deploy" && zip -qr "$zip" Corvale)
-echo "Windows program: $deploy/Corvale.scr"
-echo "Zip: $zip"
+rm -f "$build"/Corvale-*.zip "$build"/Corvale-*-setup.exe
+cmake --build "$build" --target setup
+echo "Windows program: $build/deploy/Corvale/Corvale.scr"
+echo "Zip: $(ls "$PWD/$build"/Corvale-*-windows-x86_64.zip)"
+echo "Setup program: $(ls "$PWD/$build"/Corvale-*-setup.exe)"

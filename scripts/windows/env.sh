@@ -5,7 +5,7 @@ CORVALE_QT_VERSION=5.15.8
 CORVALE_QT_DEBIAN_VERSION=5.15.8+dfsg-11+deb12u3
 CORVALE_QT_CONFIGURE=(
   -xplatform win32-g++ -device-option "CROSS_COMPILE=$CORVALE_MINGW_TRIPLE-"
-  -opensource -confirm-license -release -shared -strip
+  -opensource -confirm-license -release -static -static-runtime -strip
   -opengl desktop -no-angle -no-dbus -no-icu -no-fontconfig -no-openssl
   -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
   -no-feature-tabletevent -no-feature-sql -no-feature-network

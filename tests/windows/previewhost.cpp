@@ -11,7 +11,7 @@
 // Commands, one a line: "query" (the preview's window as the host sees it),
 // "destroy" (destroys the host window), "hide", "show", "minimise",
 // "restore" (the host window, each answered "ok"), "exit" (ends the host).
-// Reports: "host HWND", "preview-pid PID", "child ...", "none",
+// Reports: "dpi N" (the display's dots per inch), "host HWND", "preview-pid PID", "child ...", "none",
 // "preview-exit CODE" once the preview has ended, "destroyed".
 #include <windows.h>
 
@@ -167,6 +167,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: previewhost.exe PROGRAM|- [WIDTH HEIGHT]\n");
         return 2;
     }
+    // The settings page is DPI aware: the sizes it gives and reads are
+    // device pixels at any display scaling.
+    SetProcessDPIAware();
     const int width = argc == 4 ? std::atoi(argv[2]) : kDefaultWidth;
     const int height = argc == 4 ? std::atoi(argv[3]) : kDefaultHeight;
 
@@ -188,6 +191,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create the host window\n");
         return 1;
     }
+    const HDC screen = GetDC(nullptr);
+    report("dpi %d", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
     report("host %llu", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(g_host)));
 
     if (std::strcmp(argv[1], "-") != 0 && !startPreview(argv[1]))

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Stands in for the program in end-to-end tests: Corvale.scr of the Windows
-# deploy folder under Wine, with the arguments given.
+# Stands in for the program in end-to-end tests: the Windows build's
+# Corvale.scr under Wine, with the arguments given.
 set -euo pipefail
-: "${CORVALE_WINDOWS_DEPLOY:?the tests set CORVALE_WINDOWS_DEPLOY}"
-exec "$(dirname "$0")/run-windows-program.sh" "$CORVALE_WINDOWS_DEPLOY/Corvale.scr" "$@"
+: "${CORVALE_WINDOWS_PROGRAM:?the tests set CORVALE_WINDOWS_PROGRAM}"
+exec "$(dirname "$0")/run-windows-program.sh" "$CORVALE_WINDOWS_PROGRAM" "$@"

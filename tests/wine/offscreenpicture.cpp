@@ -45,6 +45,22 @@ void collect(Display *display, Window window, QSize size, QList<quint64> *found)
         XFree(children);
 }
 
+QImage pictureOf(Display *display, Drawable drawable, QRect area)
+{
+    QImage picture;
+    XImage *image = XGetImage(display, drawable, area.x(), area.y(), unsigned(area.width()),
+                              unsigned(area.height()), AllPlanes, ZPixmap);
+    if (!image)
+        return picture;
+    picture = QImage(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x)
+            picture.setPixel(x, y, QRgb(0xff000000u | (XGetPixel(image, x, y) & 0xffffffu)));
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
 } // namespace
 
 QList<quint64> windowsOfSize(QSize size)
@@ -71,18 +87,21 @@ QImage grabRedirectedWindow(quint64 window)
     if (XGetWindowAttributes(x.display, Window(window), &attributes) && attributes.map_state == IsViewable) {
         const Pixmap pixmap = XCompositeNameWindowPixmap(x.display, Window(window));
         XSync(x.display, False);
-        XImage *image = XGetImage(x.display, pixmap, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                                  AllPlanes, ZPixmap);
-        if (image) {
-            picture = QImage(attributes.width, attributes.height, QImage::Format_RGB32);
-            for (int y = 0; y < attributes.height; ++y) {
-                for (int px = 0; px < attributes.width; ++px)
-                    picture.setPixel(px, y, QRgb(0xff000000u | (XGetPixel(image, px, y) & 0xffffffu)));
-            }
-            XDestroyImage(image);
-        }
+        picture = pictureOf(x.display, pixmap, QRect(0, 0, attributes.width, attributes.height));
         XFreePixmap(x.display, pixmap);
     }
+    XSync(x.display, False);
+    XSetErrorHandler(previous);
+    return picture;
+}
+
+QImage grabScreenArea(QRect area)
+{
+    Connection x;
+    if (!x.display)
+        return {};
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    const QImage picture = pictureOf(x.display, DefaultRootWindow(x.display), area);
     XSync(x.display, False);
     XSetErrorHandler(previous);
     return picture;

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 
 // Wine draws OpenGL in a child window into an X window of its own, kept off
@@ -17,3 +18,7 @@ QList<quint64> windowsOfSize(QSize size);
 
 // The picture in a redirected window's pixmap; null if it cannot be read.
 QImage grabRedirectedWindow(quint64 window);
+
+// What the X server shows in this area of the root window (the display
+// named by DISPLAY); null if it cannot be read.
+QImage grabScreenArea(QRect area);

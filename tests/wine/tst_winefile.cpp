@@ -3,14 +3,15 @@
 #include "xtools.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
 // Corvale.scr as Windows sees the file: its icon and version block read
-// through the Windows API under Wine, its subsystem, and a deploy folder
-// that holds every library it needs.
+// through the Windows API under Wine, its subsystem, and a single file that
+// needs no library beside it (the other tests run it alone in a folder).
 class TestWineFile : public QObject
 {
     Q_OBJECT
@@ -21,8 +22,9 @@ private slots:
     void shellLoadsNamedIcon();
     void versionApiReadsEveryString();
     void isGuiProgramWithoutManifest();
-    void deployFolderHoldsEveryLibrary_data();
-    void deployFolderHoldsEveryLibrary();
+    void downloadHoldsProgramAndLicences();
+    void importsOnlyWindowsLibraries_data();
+    void importsOnlyWindowsLibraries();
 
 private:
     QString m_program;
@@ -31,7 +33,7 @@ private:
 
 void TestWineFile::initTestCase()
 {
-    m_program = QDir(windowsDeployDir()).filePath(QStringLiteral("Corvale.scr"));
+    m_program = windowsProgram();
     QVERIFY2(QFile::exists(m_program), qPrintable(m_program + " does not exist"));
     const ToolResult read = runTool(wineRunner(), {windowsHelper("corvale-fileinfo.exe"), m_program}, kWineStartMs);
     QVERIFY2(read.exitCode == 0, read.output.constData());
@@ -91,36 +93,49 @@ void TestWineFile::isGuiProgramWithoutManifest()
     QVERIFY2(!listing.output.contains("--type=24"), listing.output.constData());
 }
 
-void TestWineFile::deployFolderHoldsEveryLibrary_data()
+void TestWineFile::downloadHoldsProgramAndLicences()
+{
+    QStringList found;
+    QDirIterator entries(windowsDeployDir(), QDir::Files, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        found << QDir(windowsDeployDir()).relativeFilePath(entries.next());
+    found.sort();
+    const QStringList expected{"Corvale.scr",         "LICENSE.txt",           "THIRD-PARTY-NOTICES.txt",
+                               "corvale-still.exe",   "licences/GPL-3.txt",    "licences/LGPL-3.txt",
+                               "licences/MinGW-w64.txt", "licences/Qt.txt"};
+    QCOMPARE(found, expected);
+}
+
+void TestWineFile::importsOnlyWindowsLibraries_data()
 {
     QTest::addColumn<QString>("binary");
     const QDir deploy(windowsDeployDir());
-    for (const char *name : {"Corvale.scr", "corvale-still.exe", "Qt5Core.dll", "Qt5Gui.dll", "Qt5Widgets.dll",
-                             "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"})
+    for (const char *name : {"Corvale.scr", "corvale-still.exe"})
         QTest::newRow(name) << deploy.filePath(QLatin1String(name));
 }
 
-void TestWineFile::deployFolderHoldsEveryLibrary()
+void TestWineFile::importsOnlyWindowsLibraries()
 {
     QFETCH(QString, binary);
     const ToolResult dump = runTool("x86_64-w64-mingw32-objdump", {"-p", binary});
     QVERIFY2(dump.exitCode == 0, qPrintable(binary));
     const QRegularExpression dllName(QStringLiteral("DLL Name: (\\S+)"));
+    // The toolkit's and the compiler's libraries; Wine's prefix holds none.
+    const QRegularExpression notWindows(QStringLiteral("^(qt|lib)"), QRegularExpression::CaseInsensitiveOption);
     auto names = dllName.globalMatch(QString::fromLatin1(dump.output));
-    QStringList missing;
-    int imports = 0;
+    QStringList imports;
+    QStringList foreign;
     while (names.hasNext()) {
         const QString name = names.next().captured(1);
-        ++imports;
-        // Beside the program, or part of Windows (as Wine's prefix holds it).
-        const bool found = QFile::exists(QDir(windowsDeployDir()).filePath(name))
-            || QFile::exists(QDir(wineSystemDir()).filePath(name.toLower()))
+        imports << name;
+        const bool windows = QFile::exists(QDir(wineSystemDir()).filePath(name.toLower()))
             || QFile::exists(QDir(wineSystemDir()).filePath(name));
-        if (!found)
-            missing.append(name);
+        if (!windows || notWindows.match(name).hasMatch())
+            foreign << name;
     }
-    QVERIFY2(imports > 0, "no imports read");
-    QVERIFY2(missing.isEmpty(), qPrintable(binary + " needs " + missing.join(", ")));
+    QVERIFY2(imports.contains(QStringLiteral("KERNEL32.dll"), Qt::CaseInsensitive),
+             qPrintable("imports not read: " + imports.join(", ")));
+    QVERIFY2(foreign.isEmpty(), qPrintable(binary + " needs " + foreign.join(", ") + "; imports: " + imports.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestWineFile)

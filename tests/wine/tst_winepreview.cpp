@@ -36,7 +36,7 @@ private:
 
 void TestWinePreview::initTestCase()
 {
-    m_program = QDir(windowsDeployDir()).filePath(QStringLiteral("Corvale.scr"));
+    m_program = windowsProgram();
     QVERIFY2(QFile::exists(m_program), qPrintable(m_program + " does not exist"));
 }
 

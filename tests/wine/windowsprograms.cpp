@@ -8,6 +8,11 @@ QString windowsDeployDir()
     return qEnvironmentVariable("CORVALE_WINDOWS_DEPLOY");
 }
 
+QString windowsProgram()
+{
+    return qEnvironmentVariable("CORVALE_WINDOWS_PROGRAM");
+}
+
 QString windowsHelper(const QString &name)
 {
     return QDir(qEnvironmentVariable("CORVALE_WINDOWS_HELPERS")).filePath(name);

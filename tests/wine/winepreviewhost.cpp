@@ -37,6 +37,7 @@ QString WinePreviewHost::describe()
 
 bool WinePreviewHost::waitForWindow(QString *failure)
 {
+    m_dpi = m_run->takeLine({"dpi "}, kWineAnswerMs).mid(4).toInt();
     const QByteArray line = m_run->takeLine({"host "}, kWineAnswerMs);
     m_handle = line.mid(5).toULongLong();
     if (m_handle == 0)

@@ -23,6 +23,8 @@ public:
     // Waits for the host's window; false (and the host's output) if none came.
     bool waitForWindow(QString *failure);
     quint64 handle() const { return m_handle; }
+    // The display's dots per inch as the host sees them.
+    int dpi() const { return m_dpi; }
 
     struct Child
     {
@@ -60,6 +62,7 @@ public:
 private:
     QScopedPointer<ProgramRun> m_run;
     quint64 m_handle = 0;
+    int m_dpi = 0;
 };
 
 // A Linux path as Windows programs under Wine see it, on drive Z:.

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#include "offscreenpicture.h"
+#include "previewpicture.h"
+#include "privatewineprefix.h"
+#include "programrun.h"
+#include "terrainmatch.h"
+#include "waitfor.h"
+#include "windowsprograms.h"
+#include "winepreviewhost.h"
+#include "xtools.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScopedPointer>
+#include <QTest>
+
+constexpr int kScaledDpi = 144; // Windows' 150 % display scaling
+const QRect kScreen(0, 0, 240, 180); // the test's screen (see CMakeLists.txt)
+constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
+
+// Corvale under Wine with the display scaled to 144 dots per inch, as many
+// Windows users have it: the saver covers the screen exactly in device
+// pixels and draws the terrain at that size, and the preview fills its
+// host's client area in device pixels (the host is DPI aware, like the
+// settings page). The scaling is set in a prefix of the test's own.
+class TestWineScaling : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void saverCoversScreenInDevicePixels();
+    void previewFillsHostInDevicePixels();
+    void cleanupTestCase();
+
+private:
+    QScopedPointer<PrivateWinePrefix> m_prefix;
+};
+
+void TestWineScaling::initTestCase()
+{
+    m_prefix.reset(new PrivateWinePrefix);
+    QVERIFY2(m_prefix->isReady(), qPrintable(m_prefix->failure()));
+    QVERIFY(WineRegistry::setDword(QStringLiteral("HKCU\\Control Panel\\Desktop"), QStringLiteral("LogPixels"),
+                                   kScaledDpi));
+}
+
+void TestWineScaling::saverCoversScreenInDevicePixels()
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ProgramRun run({QStringLiteral("/s")});
+    QString failure;
+    QVERIFY2(run.waitForPaintingWindows(1, &failure), qPrintable(failure));
+    QCOMPARE(describeRect(windowGeometry(run.windows().constFirst())), describeRect(kScreen));
+    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
+
+    const QImage picture = grabScreenArea(kScreen);
+    QVERIFY2(!picture.isNull(), "cannot read the screen");
+    picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver-144dpi.png")));
+    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
+    QVERIFY2(match.difference.withinTolerance(),
+             qPrintable(QStringLiteral("closest reference at time %1: %2 (wine-saver-144dpi.png)")
+                            .arg(match.time)
+                            .arg(match.difference.describe())));
+
+    QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
+    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+}
+
+void TestWineScaling::previewFillsHostInDevicePixels()
+{
+    const QSize client(152, 112);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    WinePreviewHost host(client, windowsProgram());
+    QString failure;
+    QVERIFY2(host.waitForWindow(&failure), qPrintable(failure));
+    // Without this the test would prove nothing about scaling.
+    QCOMPARE(host.dpi(), kScaledDpi);
+
+    const WinePreviewHost::Child child = host.waitForPreviewChild(&failure);
+    QVERIFY2(child.found, qPrintable(failure));
+    QCOMPARE(child.hostClient, client);
+    QCOMPARE(child.rect, QRect(QPoint(0, 0), client));
+
+    QImage picture;
+    const bool drawn = waitFor(
+        [&] {
+            for (quint64 window : windowsOfSize(client)) {
+                picture = grabRedirectedWindow(window);
+                if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
+                    return true;
+            }
+            return false;
+        },
+        kWineStartMs);
+    const QString saved = PreviewPicture::save(picture, QStringLiteral("wine-preview-144dpi"));
+    QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
+    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
+    QVERIFY2(match.difference.withinTolerance(),
+             qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")
+                            .arg(match.time)
+                            .arg(match.difference.describe(), saved)));
+
+    QVERIFY(host.destroyWindow());
+    QCOMPARE(host.waitForPreviewExit(kWineEndAfterHostMs), 0);
+}
+
+void TestWineScaling::cleanupTestCase()
+{
+    m_prefix.reset();
+}
+
+QTEST_GUILESS_MAIN(TestWineScaling)
+#include "tst_winescaling.moc"
