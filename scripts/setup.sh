@@ -23,7 +23,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils xserver-xephyr imagemagick
   icoutils binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 g++-mingw-w64-x86-64
   xscreensaver mesa-utils
-  dpkg-dev file groff-base
+  dpkg-dev file groff-base lintian
 )
 
 ./scripts/install-packages.sh "${packages[@]}"

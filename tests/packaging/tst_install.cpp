@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -24,6 +25,8 @@ static const QStringList kInstalledFiles = {
     QStringLiteral("bin/Corvale.scr 755"),
     QStringLiteral("libexec/xscreensaver/corvale 755"),
     QStringLiteral("libexec/xsecurelock/saver_corvale 755"),
+    QStringLiteral("share/doc/corvale/changelog.gz 644"),
+    QStringLiteral("share/doc/corvale/copyright 644"),
     QStringLiteral("share/man/man6/Corvale.scr.6.gz -> corvale.6.gz"),
     QStringLiteral("share/man/man6/corvale.6.gz 644"),
     QStringLiteral("share/xscreensaver/config/corvale.xml 644"),
@@ -51,9 +54,28 @@ private slots:
     void hostScriptsRunProgramByAbsolutePath_data();
     void hostScriptsRunProgramByAbsolutePath();
     void packageHoldsTheInstallAndItsDependencies();
+    void packageNamesOneVersion_data();
+    void packageNamesOneVersion();
+    void packageCopyrightIsLicenseInDebianFormat();
+    void packageChangelogNamesPackageAndMaintainer();
+    void packageDocumentsCompressedReproducibly_data();
+    void packageDocumentsCompressedReproducibly();
+    void packageProgramIsHardened_data();
+    void packageProgramIsHardened();
+    void packagePassesLintian();
+    void maintainerSettingReachesPackage_data();
+    void maintainerSettingReachesPackage();
 
 private:
+    // The Debian package of what is built, made once for the tests that
+    // look at it, and unpacked; empty when cpack failed (see m_packageError).
+    QString package();
+    QString packageField(const char *name);
+    QString unpackedPath(const QString &relative) { return m_folder.filePath(QStringLiteral("unpacked/usr/")) + relative; }
+
     QTemporaryDir m_folder;
+    QString m_package;
+    QString m_packageError;
     QScopedPointer<ScratchInstall> m_system;
     QScopedPointer<ScratchInstall> m_user;
     QString m_programRecord; // what the stand-in program of the user's install writes
@@ -114,6 +136,70 @@ static QString manSection(const QString &page, const QString &name)
         return QString();
     const int end = page.indexOf(QLatin1String("\n.SH "), start + heading.size());
     return page.mid(start + heading.size(), end < 0 ? -1 : end - start - heading.size() + 1);
+}
+
+// The text of a gzip file, decompressed.
+static QString gunzipped(const QString &path)
+{
+    const CommandResult unpacked = runCommand(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
+    return unpacked.exitCode == 0 ? QString::fromUtf8(unpacked.standardOutput) : QString();
+}
+
+// One field of a changelog as dpkg-parsechangelog reads it.
+static QString changelogField(const QString &text, const char *name)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("changelog")));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return QString();
+    file.close();
+    const CommandResult parsed = runCommand(QStringLiteral("dpkg-parsechangelog"),
+                                            {QStringLiteral("-l"), file.fileName(), QStringLiteral("-S"),
+                                             QLatin1String(name)});
+    return parsed.exitCode == 0 ? QString::fromUtf8(parsed.standardOutput).trimmed() : QString();
+}
+
+QString TestInstall::package()
+{
+    if (!m_package.isEmpty() || !m_packageError.isEmpty())
+        return m_package;
+    const QString output = m_folder.filePath(QStringLiteral("package"));
+    // The package of what is built. With Makefiles, cpack first builds all
+    // that is out of date, while other tests run the programs; naming Ninja,
+    // which has no such step, leaves that out and changes nothing else.
+    const CommandResult cpack =
+        runCommand(QStringLiteral(CORVALE_CPACK),
+                   {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
+                    QStringLiteral(CORVALE_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-D"),
+                    QStringLiteral("CPACK_CMAKE_GENERATOR=Ninja"), QStringLiteral("-B"), output},
+                   QProcessEnvironment(), kPackageTimeoutMs);
+    const QStringList packages = QDir(output).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    if (cpack.exitCode != 0 || packages.size() != 1) {
+        m_packageError = QStringLiteral("cpack made %1 packages, ended with %2: %3")
+                             .arg(packages.size())
+                             .arg(cpack.exitCode)
+                             .arg(QString::fromLocal8Bit(cpack.standardOutput + cpack.standardError));
+        return QString();
+    }
+    const QString package = QDir(output).filePath(packages.first());
+    const CommandResult extract = runCommand(QStringLiteral("dpkg-deb"),
+                                             {QStringLiteral("--extract"), package,
+                                              m_folder.filePath(QStringLiteral("unpacked"))});
+    if (extract.exitCode != 0) {
+        m_packageError = QStringLiteral("dpkg-deb could not unpack the package: ")
+            + QString::fromLocal8Bit(extract.standardError);
+        return QString();
+    }
+    m_package = package;
+    return m_package;
+}
+
+QString TestInstall::packageField(const char *name)
+{
+    return QString::fromUtf8(
+               runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), m_package, QLatin1String(name)})
+                   .standardOutput)
+        .trimmed();
 }
 
 void TestInstall::initTestCase()
@@ -385,20 +471,8 @@ void TestInstall::hostScriptsRunProgramByAbsolutePath()
 
 void TestInstall::packageHoldsTheInstallAndItsDependencies()
 {
-    const QString output = m_folder.filePath(QStringLiteral("package"));
-    // The package of what is built. With Makefiles, cpack first builds all
-    // that is out of date, while other tests run the programs; naming Ninja,
-    // which has no such step, leaves that out and changes nothing else.
-    const CommandResult cpack =
-        runCommand(QStringLiteral(CORVALE_CPACK),
-                   {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-                    QStringLiteral(CORVALE_BUILD_DIR "/CPackConfig.cmake"), QStringLiteral("-D"),
-                    QStringLiteral("CPACK_CMAKE_GENERATOR=Ninja"), QStringLiteral("-B"), output},
-                   QProcessEnvironment(), kPackageTimeoutMs);
-    QVERIFY2(cpack.exitCode == 0, cpack.standardOutput + cpack.standardError);
-    const QStringList packages = QDir(output).entryList({QStringLiteral("*.deb")}, QDir::Files);
-    QCOMPARE(packages.size(), 1);
-    const QString package = QDir(output).filePath(packages.first());
+    const QString package = this->package();
+    QVERIFY2(!package.isEmpty(), qPrintable(m_packageError));
 
     // Its files: the install under /usr, owned by root, directories 755.
     const CommandResult contents = runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
@@ -432,24 +506,15 @@ void TestInstall::packageHoldsTheInstallAndItsDependencies()
     QCOMPARE(files, kInstalledFiles);
 
     // Its scripts name the program where the package puts it.
-    const QString unpacked = m_folder.filePath(QStringLiteral("unpacked"));
-    QCOMPARE(runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("--extract"), package, unpacked}).exitCode, 0);
     for (const QString &script : kHostScripts)
-        QVERIFY2(readFile(unpacked + QStringLiteral("/usr/") + script).contains("\nprogram='/usr/bin/Corvale.scr'\n"),
-                 qPrintable(script));
+        QVERIFY2(readFile(unpackedPath(script)).contains("\nprogram='/usr/bin/Corvale.scr'\n"), qPrintable(script));
 
     // Its control fields, and the libraries the program links as dependencies.
-    auto field = [&](const char *name) {
-        return QString::fromUtf8(
-                   runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QLatin1String(name)})
-                       .standardOutput)
-            .trimmed();
-    };
+    auto field = [this](const char *name) { return packageField(name); };
     const QString architecture =
         QString::fromUtf8(runCommand(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).standardOutput)
             .trimmed();
     QCOMPARE(field("Package"), QStringLiteral("corvale"));
-    QCOMPARE(field("Version"), QStringLiteral(CORVALE_VERSION));
     QCOMPARE(field("Architecture"), architecture);
     QCOMPARE(field("Section"), QStringLiteral("x11"));
     QCOMPARE(field("Suggests"), QStringLiteral("xscreensaver, xsecurelock"));
@@ -475,6 +540,198 @@ void TestInstall::packageHoldsTheInstallAndItsDependencies()
         QVERIFY2(!depends.filter(QRegularExpression(QLatin1String(library))).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not among the dependencies: %2").arg(library, depends.join(", "))));
     }
+}
+
+void TestInstall::packageNamesOneVersion_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("control field") << QStringLiteral("control");
+    QTest::newRow("changelog") << QStringLiteral("changelog");
+    QTest::newRow("man page") << QStringLiteral("man");
+}
+
+// The project's version, and nothing else, wherever the package names one.
+void TestInstall::packageNamesOneVersion()
+{
+    QFETCH(QString, where);
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageError));
+    QString version;
+    if (where == QLatin1String("control")) {
+        version = packageField("Version");
+    } else if (where == QLatin1String("changelog")) {
+        version = changelogField(gunzipped(unpackedPath(QStringLiteral("share/doc/corvale/changelog.gz"))), "Version");
+    } else {
+        const QString page = gunzipped(unpackedPath(QStringLiteral("share/man/man6/corvale.6.gz")));
+        const QStringList found = capturedAll(QStringLiteral("^\\.TH CORVALE 6 \"[^\"]*\" \"Corvale (\\S+)\""), page);
+        QCOMPARE(found.size(), 1);
+        version = found.first();
+    }
+    QCOMPARE(version, QStringLiteral(CORVALE_VERSION));
+}
+
+// Debian's machine-readable copyright file, stating the licence of LICENSE word for word.
+void TestInstall::packageCopyrightIsLicenseInDebianFormat()
+{
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageError));
+    const QString copyright = QString::fromUtf8(readFile(unpackedPath(QStringLiteral("share/doc/corvale/copyright"))));
+    const QStringList paragraphs = copyright.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    QCOMPARE(paragraphs.size(), 3);
+    QVERIFY2(paragraphs.at(0).startsWith(
+                 QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")),
+             qPrintable(paragraphs.at(0)));
+    QVERIFY2(paragraphs.at(0).contains(QLatin1String("\nUpstream-Name: Corvale")), qPrintable(paragraphs.at(0)));
+
+    const QRegularExpressionMatch files =
+        QRegularExpression(QStringLiteral("^Files: \\*\nCopyright: ([^\n]+)\nLicense: (\\S+)\n?$"))
+            .match(paragraphs.at(1));
+    QVERIFY2(files.hasMatch(), qPrintable(paragraphs.at(1)));
+
+    // The licence paragraph: the name, then the text as continuation lines.
+    QStringList lines = paragraphs.at(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("License: ") + files.captured(2));
+    QString text;
+    for (const QString &line : lines) {
+        QVERIFY2(line.startsWith(QLatin1Char(' ')) && line.size() > 1, qPrintable(line));
+        text += (line == QLatin1String(" .") ? QString() : line.mid(1)) + QLatin1Char('\n');
+    }
+
+    const QString license = QString::fromUtf8(readFile(QStringLiteral(CORVALE_SOURCE_DIR "/LICENSE")));
+    const QString notice = QStringLiteral("\nCopyright (c) ") + files.captured(1) + QStringLiteral("\n\n");
+    const int noticeAt = license.indexOf(notice);
+    QVERIFY2(noticeAt > 0, qPrintable(QStringLiteral("LICENSE does not name ") + files.captured(1)));
+    QCOMPARE(text, license.mid(noticeAt + notice.size()));
+}
+
+// A Debian changelog, of this package, signed by the package's maintainer.
+void TestInstall::packageChangelogNamesPackageAndMaintainer()
+{
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageError));
+    const QString changelog = gunzipped(unpackedPath(QStringLiteral("share/doc/corvale/changelog.gz")));
+    QVERIFY(!changelog.isEmpty());
+    QCOMPARE(changelogField(changelog, "Source"), QStringLiteral("corvale"));
+    QCOMPARE(changelogField(changelog, "Maintainer"), packageField("Maintainer"));
+    QVERIFY(!changelogField(changelog, "Changes").isEmpty());
+    QVERIFY(!changelogField(changelog, "Timestamp").isEmpty());
+}
+
+void TestInstall::packageDocumentsCompressedReproducibly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("changelog") << QStringLiteral("share/doc/corvale/changelog.gz");
+    QTest::newRow("man page") << QStringLiteral("share/man/man6/corvale.6.gz");
+}
+
+// gzip -9n: no file name, no time stamp, the best compression.
+void TestInstall::packageDocumentsCompressedReproducibly()
+{
+    QFETCH(QString, path);
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageError));
+    const QByteArray data = readFile(unpackedPath(path));
+    QVERIFY2(data.size() > 18, qPrintable(path));
+    QCOMPARE(data.left(3), QByteArray("\x1f\x8b\x08", 3)); // gzip, deflate
+    constexpr char kFileName = 0x08;
+    QVERIFY2(!(data.at(3) & kFileName), "the file's name is stored");
+    QCOMPARE(data.mid(4, 4), QByteArray(4, '\0')); // modification time
+    constexpr char kBestCompression = 2;
+    QCOMPARE(data.at(8), kBestCompression);
+}
+
+void TestInstall::packageProgramIsHardened_data()
+{
+    QTest::addColumn<QStringList>("readelf");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("fortified");
+
+    QTest::newRow("position-independent")
+        << QStringList{QStringLiteral("--file-header")} << QStringLiteral("^\\s*Type:\\s+DYN ") << false;
+    QTest::newRow("PIE flag") << QStringList{QStringLiteral("--dynamic")}
+                              << QStringLiteral("\\(FLAGS_1\\)\\s+Flags:.* PIE\\b") << false;
+    QTest::newRow("read-only relocations")
+        << QStringList{QStringLiteral("--program-headers"), QStringLiteral("--wide")}
+        << QStringLiteral("^\\s*GNU_RELRO\\s") << false;
+    QTest::newRow("bound at start") << QStringList{QStringLiteral("--dynamic")}
+                                    << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW\\b") << false;
+    QTest::newRow("stack protector") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+                                     << QStringLiteral(" UND __stack_chk_fail\\b") << false;
+    QTest::newRow("fortified calls") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+                                     << QStringLiteral(" UND __(?!stack_chk_fail)\\w+_chk\\b") << true;
+}
+
+// Debian's hardening, as the packaged program carries it.
+void TestInstall::packageProgramIsHardened()
+{
+    QFETCH(QStringList, readelf);
+    QFETCH(QString, pattern);
+    QFETCH(bool, fortified);
+    if (fortified && CORVALE_SANITIZED)
+        QSKIP("the sanitizers check what fortified calls would");
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageError));
+    const CommandResult read =
+        runCommand(QStringLiteral("readelf"), readelf << unpackedPath(QStringLiteral("bin/Corvale.scr")));
+    QVERIFY2(read.exitCode == 0, read.standardError.constData());
+    const QString output = QString::fromUtf8(read.standardOutput);
+    QVERIFY2(QRegularExpression(pattern, QRegularExpression::MultilineOption).match(output).hasMatch(),
+             qPrintable(output.left(4000)));
+}
+
+// Debian's own checks find no error and nothing to warn about, nor a lack of hardening.
+void TestInstall::packagePassesLintian()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed");
+    const QString package = this->package();
+    QVERIFY2(!package.isEmpty(), qPrintable(m_packageError));
+    const CommandResult run =
+        runCommand(lintian, {QStringLiteral("--pedantic"), QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+                             package},
+                   QProcessEnvironment(), kPackageTimeoutMs);
+    const QString output = QString::fromUtf8(run.standardOutput);
+    const QStringList faults =
+        capturedAll(QStringLiteral("^([EW]: .*|[A-Z]: \\S+: hardening-.*)$"), output);
+    QVERIFY2(faults.isEmpty(), qPrintable(output));
+    QVERIFY2(run.exitCode == 0, qPrintable(output + QString::fromLocal8Bit(run.standardError)));
+}
+
+void TestInstall::maintainerSettingReachesPackage_data()
+{
+    QTest::addColumn<QString>("maintainer");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("name and address") << QStringLiteral("Jane Packager <jane@packager.example>") << true;
+    QTest::newRow("name only") << QStringLiteral("The Corvale developers") << false;
+    QTest::newRow("address only") << QStringLiteral("<jane@packager.example>") << false;
+    QTest::newRow("address without brackets") << QStringLiteral("Jane jane@packager.example") << false;
+    QTest::newRow("two maintainers")
+        << QStringLiteral("Jane <jane@packager.example>, Joe <joe@packager.example>") << false;
+    QTest::newRow("host without a domain") << QStringLiteral("Jane Packager <jane@localhost>") << false;
+}
+
+// The packager's setting becomes the package's Maintainer and the changelog's
+// signature; anything lintian would not read as one contact is refused.
+void TestInstall::maintainerSettingReachesPackage()
+{
+    QFETCH(QString, maintainer);
+    QFETCH(bool, accepted);
+    QTemporaryDir build;
+    QVERIFY(build.isValid());
+    const CommandResult configure =
+        runCommand(QStringLiteral(CORVALE_CMAKE),
+                   {QStringLiteral("-S"), QStringLiteral(CORVALE_SOURCE_DIR), QStringLiteral("-B"), build.path(),
+                    QStringLiteral("-DBUILD_TESTING=OFF"), QStringLiteral("-DCORVALE_QT=%1").arg(QT_VERSION_MAJOR),
+                    QStringLiteral("-DCORVALE_DEB_MAINTAINER=") + maintainer},
+                   QProcessEnvironment(), kPackageTimeoutMs);
+    const QString log = QString::fromLocal8Bit(configure.standardOutput + configure.standardError);
+    if (!accepted) {
+        QVERIFY2(configure.exitCode > 0, qPrintable(log));
+        QVERIFY2(log.contains(QLatin1String("CORVALE_DEB_MAINTAINER must read")), qPrintable(log));
+        return;
+    }
+    QVERIFY2(configure.exitCode == 0, qPrintable(log));
+    const QString cpackConfig = QString::fromUtf8(readFile(build.filePath(QStringLiteral("CPackConfig.cmake"))));
+    QVERIFY2(cpackConfig.contains(QStringLiteral("set(CPACK_PACKAGE_CONTACT \"") + maintainer + QStringLiteral("\")\n")),
+             qPrintable(cpackConfig));
+    const QString changelog = QString::fromUtf8(readFile(build.filePath(QStringLiteral("packaging/changelog"))));
+    QCOMPARE(changelogField(changelog, "Maintainer"), maintainer);
 }
 
 QTEST_GUILESS_MAIN(TestInstall)
