@@ -36,7 +36,6 @@ private:
     xcb_window_t m_view;
     xcb_window_t m_host;
     xcb_window_t m_root = XCB_NONE;
-    std::vector<xcb_window_t> m_hostChain; // the host and its ancestors below the root
     uint8_t m_serverSaverEvent = 0;        // 0: no MIT-SCREEN-SAVER
     std::unique_ptr<QSocketNotifier> m_incoming;
     std::unique_ptr<QTimer> m_displayPowerLook;
@@ -152,7 +151,6 @@ void PictureVisibility::Watch::followHost()
     const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     for (xcb_window_t ancestor : chain)
         xcb_change_window_attributes(m_connection, ancestor, XCB_CW_EVENT_MASK, &structure);
-    m_hostChain = chain;
 
     // Viewable: the host and every ancestor mapped. Asked after selecting,
     // so that a change in between is not lost.

@@ -80,7 +80,8 @@ QtSettings::~QtSettings() = default;
 void QtSettings::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    // Windows goes on drawing a minimised window's view for nobody.
+    // The toolkit may go on painting a minimised dialog's view for nobody
+    // (Windows does).
     if (event->type() == QEvent::WindowStateChange)
         m_view->setPictureSeen(!isMinimized());
 }
