@@ -71,7 +71,10 @@ private:
     // look at it, and unpacked; empty when cpack failed (see m_packageError).
     QString package();
     QString packageField(const char *name);
-    QString unpackedPath(const QString &relative) { return m_folder.filePath(QStringLiteral("unpacked/usr/")) + relative; }
+    QString unpackedPath(const QString &relative)
+    {
+        return m_folder.filePath(QStringLiteral("unpacked/usr/")) + relative;
+    }
 
     QTemporaryDir m_folder;
     QString m_package;
@@ -153,9 +156,9 @@ static QString changelogField(const QString &text, const char *name)
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
         return QString();
     file.close();
-    const CommandResult parsed = runCommand(QStringLiteral("dpkg-parsechangelog"),
-                                            {QStringLiteral("-l"), file.fileName(), QStringLiteral("-S"),
-                                             QLatin1String(name)});
+    const CommandResult parsed =
+        runCommand(QStringLiteral("dpkg-parsechangelog"),
+                   {QStringLiteral("-l"), file.fileName(), QStringLiteral("-S"), QLatin1String(name)});
     return parsed.exitCode == 0 ? QString::fromUtf8(parsed.standardOutput).trimmed() : QString();
 }
 
@@ -182,12 +185,12 @@ QString TestInstall::package()
         return QString();
     }
     const QString package = QDir(output).filePath(packages.first());
-    const CommandResult extract = runCommand(QStringLiteral("dpkg-deb"),
-                                             {QStringLiteral("--extract"), package,
-                                              m_folder.filePath(QStringLiteral("unpacked"))});
+    const CommandResult extract =
+        runCommand(QStringLiteral("dpkg-deb"),
+                   {QStringLiteral("--extract"), package, m_folder.filePath(QStringLiteral("unpacked"))});
     if (extract.exitCode != 0) {
-        m_packageError = QStringLiteral("dpkg-deb could not unpack the package: ")
-            + QString::fromLocal8Bit(extract.standardError);
+        m_packageError =
+            QStringLiteral("dpkg-deb could not unpack the package: ") + QString::fromLocal8Bit(extract.standardError);
         return QString();
     }
     m_package = package;
@@ -609,7 +612,9 @@ void TestInstall::packageChangelogNamesPackageAndMaintainer()
     const QString changelog = gunzipped(unpackedPath(QStringLiteral("share/doc/corvale/changelog.gz")));
     QVERIFY(!changelog.isEmpty());
     QCOMPARE(changelogField(changelog, "Source"), QStringLiteral("corvale"));
-    QCOMPARE(changelogField(changelog, "Maintainer"), packageField("Maintainer"));
+    const QString maintainer = packageField("Maintainer");
+    QVERIFY(!maintainer.isEmpty());
+    QCOMPARE(changelogField(changelog, "Maintainer"), maintainer);
     QVERIFY(!changelogField(changelog, "Changes").isEmpty());
     QVERIFY(!changelogField(changelog, "Timestamp").isEmpty());
 }
@@ -646,9 +651,8 @@ void TestInstall::packageProgramIsHardened_data()
         << QStringList{QStringLiteral("--file-header")} << QStringLiteral("^\\s*Type:\\s+DYN ") << false;
     QTest::newRow("PIE flag") << QStringList{QStringLiteral("--dynamic")}
                               << QStringLiteral("\\(FLAGS_1\\)\\s+Flags:.* PIE\\b") << false;
-    QTest::newRow("read-only relocations")
-        << QStringList{QStringLiteral("--program-headers"), QStringLiteral("--wide")}
-        << QStringLiteral("^\\s*GNU_RELRO\\s") << false;
+    QTest::newRow("read-only relocations") << QStringList{QStringLiteral("--program-headers"), QStringLiteral("--wide")}
+                                           << QStringLiteral("^\\s*GNU_RELRO\\s") << false;
     QTest::newRow("bound at start") << QStringList{QStringLiteral("--dynamic")}
                                     << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW\\b") << false;
     QTest::newRow("stack protector") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
@@ -682,13 +686,11 @@ void TestInstall::packagePassesLintian()
         QSKIP("lintian is not installed");
     const QString package = this->package();
     QVERIFY2(!package.isEmpty(), qPrintable(m_packageError));
-    const CommandResult run =
-        runCommand(lintian, {QStringLiteral("--pedantic"), QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
-                             package},
-                   QProcessEnvironment(), kPackageTimeoutMs);
+    const CommandResult run = runCommand(
+        lintian, {QStringLiteral("--pedantic"), QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package},
+        QProcessEnvironment(), kPackageTimeoutMs);
     const QString output = QString::fromUtf8(run.standardOutput);
-    const QStringList faults =
-        capturedAll(QStringLiteral("^([EW]: .*|[A-Z]: \\S+: hardening-.*)$"), output);
+    const QStringList faults = capturedAll(QStringLiteral("^([EW]: .*|[A-Z]: \\S+: hardening-.*)$"), output);
     QVERIFY2(faults.isEmpty(), qPrintable(output));
     QVERIFY2(run.exitCode == 0, qPrintable(output + QString::fromLocal8Bit(run.standardError)));
 }
@@ -701,8 +703,8 @@ void TestInstall::maintainerSettingReachesPackage_data()
     QTest::newRow("name only") << QStringLiteral("The Corvale developers") << false;
     QTest::newRow("address only") << QStringLiteral("<jane@packager.example>") << false;
     QTest::newRow("address without brackets") << QStringLiteral("Jane jane@packager.example") << false;
-    QTest::newRow("two maintainers")
-        << QStringLiteral("Jane <jane@packager.example>, Joe <joe@packager.example>") << false;
+    QTest::newRow("two maintainers") << QStringLiteral("Jane <jane@packager.example>, Joe <joe@packager.example>")
+                                     << false;
     QTest::newRow("host without a domain") << QStringLiteral("Jane Packager <jane@localhost>") << false;
 }
 
@@ -728,8 +730,9 @@ void TestInstall::maintainerSettingReachesPackage()
     }
     QVERIFY2(configure.exitCode == 0, qPrintable(log));
     const QString cpackConfig = QString::fromUtf8(readFile(build.filePath(QStringLiteral("CPackConfig.cmake"))));
-    QVERIFY2(cpackConfig.contains(QStringLiteral("set(CPACK_PACKAGE_CONTACT \"") + maintainer + QStringLiteral("\")\n")),
-             qPrintable(cpackConfig));
+    QVERIFY2(
+        cpackConfig.contains(QStringLiteral("set(CPACK_PACKAGE_CONTACT \"") + maintainer + QStringLiteral("\")\n")),
+        qPrintable(cpackConfig));
     const QString changelog = QString::fromUtf8(readFile(build.filePath(QStringLiteral("packaging/changelog"))));
     QCOMPARE(changelogField(changelog, "Maintainer"), maintainer);
 }
