@@ -191,6 +191,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot create the host window\n");
         return 1;
     }
+    // The frame that AdjustWindowRect predicts is not always the one the
+    // window gets (Wine at a scaled DPI): the client area is what counts.
+    RECT client = {};
+    GetClientRect(g_host, &client);
+    if (client.right != width || client.bottom != height) {
+        RECT outer = {};
+        GetWindowRect(g_host, &outer);
+        SetWindowPos(g_host, nullptr, 0, 0, outer.right - outer.left + width - client.right,
+                     outer.bottom - outer.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    }
     const HDC screen = GetDC(nullptr);
     report("dpi %d", GetDeviceCaps(screen, LOGPIXELSX));
     ReleaseDC(nullptr, screen);

@@ -15,7 +15,7 @@
 #include <QTest>
 
 constexpr int kScaledDpi = 144; // Windows' 150 % display scaling
-const QRect kScreen(0, 0, 240, 180); // the test's screen (see CMakeLists.txt)
+const QRect kScreen(0, 0, 320, 240); // the test's screen (see CMakeLists.txt)
 constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
 
 // Corvale under Wine with the display scaled to 144 dots per inch, as many
@@ -70,7 +70,8 @@ void TestWineScaling::saverCoversScreenInDevicePixels()
 
 void TestWineScaling::previewFillsHostInDevicePixels()
 {
-    const QSize client(152, 112);
+    // The settings page's monitor picture, 152x112 at 96 dpi, drawn at 150 %.
+    const QSize client(228, 168);
     QElapsedTimer sinceStart;
     sinceStart.start();
     WinePreviewHost host(client, windowsProgram());
