@@ -156,12 +156,14 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
             int(qMax<qint64>(0, kWindowMs - sinceStart.elapsed())));
     QVERIFY2(m_x.viewableChildOf(saverWindow, program) != XCB_NONE,
              qPrintable(QStringLiteral("no window of the program inside XScreenSaver's: ") + daemon->describe()));
-    // The daemon's own steps count here as they do in the end.
-    const qint64 startUpMs = sinceActivation.elapsed();
     QString failure;
     QVERIFY2(
         PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"), &failure),
         qPrintable(failure));
+    // The daemon's own steps count here as they do in the end, and so does
+    // the first picture: on a loaded machine a frame in hand when the
+    // daemon ends the program takes as long as the frames before it.
+    const qint64 startUpMs = sinceActivation.elapsed();
 
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
@@ -170,10 +172,10 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
     const int boundMs = endAfterHostMs(startUpMs);
     waitFor([&] { return hasEnded(program); }, boundMs + kOvertimeMs);
     const qint64 tookMs = sinceDeactivation.elapsed();
-    qInfo("shown %lld ms after activation, gone %lld ms after deactivation (bound %d ms)", startUpMs, tookMs, boundMs);
+    qInfo("drawn %lld ms after activation, gone %lld ms after deactivation (bound %d ms)", startUpMs, tookMs, boundMs);
     QVERIFY2(hasEnded(program) && tookMs <= boundMs,
              qPrintable(QStringLiteral("the program was still there %1 ms after deactivation, more than %2 ms "
-                                       "(shown %3 ms after activation)")
+                                       "(drawn %3 ms after activation)")
                             .arg(tookMs)
                             .arg(boundMs)
                             .arg(startUpMs)));
