@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates tools/longrun-strip.png, the README's look at a long run: the
+# Regenerates tools/longrun-strip.png, the look at a long run in docs/long-runs.md: the
 # landscape after 1 h, 24 h, 72 h and 7 days of running, side by side.
 # Usage: tools/make-longrun-strip.sh [path/to/corvale-still]   (after a build)
 set -euo pipefail

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // corvale-still: one frame of the terrain at a chosen size and animation
-// time, written as a PNG (for the icon, the README's picture and tests).
+// time, written as a PNG (for the icon, the README's picture, the long-run strip and tests).
 #include "displayaccess.h"
 #include "exitcodes.h"
 #include "stillexitcodes.h"
