@@ -30,8 +30,7 @@ case "${1:-}" in
 esac
 
 if [ $# -ge 1 ]; then
-  # What the benchmark runs beside the programs: servers, glxinfo, Xephyr, xset.
-  ./scripts/install-packages.sh xvfb xauth xserver-xephyr mesa-utils x11-xserver-utils >&2
+  ./scripts/install-packages.sh linux >&2
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
   cmake --build "$build" --parallel "$(nproc)" --target \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the given Debian packages, only those that are missing; with
-# --source, first lets apt fetch source packages from Debian's archive too.
+# Installs the Debian packages of the given groups of scripts/packages.txt,
+# only those that are missing; with --source, first lets apt fetch source
+# packages from Debian's archive too.
 #
-#   scripts/install-packages.sh [--source] PACKAGE...
+#   scripts/install-packages.sh [--source] GROUP...
 set -euo pipefail
 
 sudo=()
@@ -22,8 +23,17 @@ if [ "${1:-}" = "--source" ]; then
   fi
 fi
 
+[ $# -gt 0 ] || { echo "usage: scripts/install-packages.sh [--source] GROUP..." >&2; exit 2; }
+list="$(dirname "$0")/packages.txt"
+packages=()
+for group in "$@"; do
+  grep -q "^\[$group\]\$" "$list" || { echo "no group [$group] in $list" >&2; exit 2; }
+  # The group's lines up to the next group, without comments.
+  packages+=($(sed -n "/^\[$group\]\$/,/^\[/{/^\[/d;s/#.*//;p}" "$list"))
+done
+
 missing=()
-for package in "$@"; do
+for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi

@@ -14,10 +14,6 @@ cd "$(dirname "$0")/.."
 ./scripts/windows/build.sh
 
 echo "Building the Wine tests in build-wine/"
-cmake -S . -B build-wine -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALE_WINDOWS_BUILD="$PWD/build-windows" >/dev/null
-cmake --build build-wine --parallel "$(nproc)" --target \
-  tst_saverwindow tst_winefile tst_winesavermoves tst_winepreview tst_winesettings tst_winesaverpicture \
-  tst_winevisibility tst_largesaverend tst_winemonitors tst_winescaling tst_winesetup
-
-cd build-wine
-ctest --output-on-failure -L wine "$@"
+cmake --preset wine >/dev/null
+cmake --build --preset wine --parallel "$(nproc)"
+ctest --preset wine "$@"

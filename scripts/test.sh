@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 
 status=0
-for build in build build-qt6; do
-  echo "Testing $build/"
-  (cd "$build" && ctest --output-on-failure --parallel 2 "$@") || status=1
+for preset in qt5 qt6; do
+  echo "Testing the $preset build"
+  ctest --preset "$preset" "$@" || status=1
 done
 exit "$status"

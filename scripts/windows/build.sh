@@ -9,28 +9,22 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/env.sh
 
-./scripts/install-packages.sh --source \
-  cmake make dpkg-dev xz-utils python3 perl \
-  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  wine wine64 nsis libqt5core5a
+./scripts/install-packages.sh --source windows
 
 qt=$(./scripts/windows/build-qt.sh)
 
 build=build-windows
 # A build made against another Qt keeps that Qt's paths in its cache.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" "$build/CMakeCache.txt"; then
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF -e "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" -e "CMAKE_PREFIX_PATH:PATH=$qt" "$build/CMakeCache.txt"; then
   echo "Starting $build/ afresh: it was configured against another Qt"
   rm -rf "$build"
 fi
 echo "Cross-building Corvale for Windows in $build/"
-cmake -S . -B "$build" \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_PREFIX_PATH="$qt" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --preset windows -DCMAKE_PREFIX_PATH="$qt" >/dev/null
+cmake --build --preset windows --parallel "$(nproc)"
 
 rm -f "$build"/Corvale-*.zip "$build"/Corvale-*-setup.exe
-cmake --build "$build" --target setup
+cmake --build --preset windows-setup
 echo "Windows program: $build/deploy/Corvale/Corvale.scr"
 echo "Zip: $(ls "$PWD/$build"/Corvale-*-windows-x86_64.zip)"
 echo "Setup program: $(ls "$PWD/$build"/Corvale-*-setup.exe)"
