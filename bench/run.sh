@@ -10,7 +10,7 @@
 #                                     3840x2160 and on two screens
 #   bench/run.sh --unseen [BUILD_DIR] the saver and its preview seen, hidden
 #                                     and seen again: CPU per second seen
-#                                     against unseen (about 3 minutes)
+#                                     against unseen (a few minutes)
 #   bench/run.sh --all [BUILD_DIR]    all three
 # Without BUILD_DIR it sets up and builds into build/; with one it builds
 # only the bench targets into that folder. PAIRS (default 20) sets the runs of
@@ -26,7 +26,8 @@ case "${1:-}" in
   --sizes) tables=sizes; shift ;;
   --unseen) tables=unseen; shift ;;
   --all) tables="baseline sizes unseen"; shift ;;
-  -*) echo "usage: bench/run.sh [--sizes|--unseen|--all] [BUILD_DIR]" >&2; exit 2 ;;
+  -h|--help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
+  -*) echo "usage: bench/run.sh [--sizes|--unseen|--all] [BUILD_DIR] (--help: more)" >&2; exit 2 ;;
 esac
 
 if [ $# -ge 1 ]; then
