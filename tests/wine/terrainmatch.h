@@ -15,7 +15,9 @@ struct TerrainMatch
     FrameDifference difference;
 };
 
-// The reference time, at most `elapsedMs` of running after the start, whose
-// frame comes closest to the picture: a coarse search over the whole span,
-// then a fine one around the best.
-TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs);
+// The reference time, at most `elapsedMs` of running after the start and at
+// least `earliestMs` (where the clock started no earlier than the program's
+// window was first seen, the time since then), whose frame comes closest to
+// the picture: a coarse search, then a fine one around its best, span by
+// span from the earliest time until one holds a frame within tolerance.
+TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs, qint64 earliestMs = 0);

@@ -22,11 +22,19 @@ class TestWineMonitors : public QObject
     Q_OBJECT
 
 private slots:
+    // The saver starts and covers both monitors; its pictures are taken.
     void initTestCase();
-    void coversEveryMonitorWithTheTerrain();
+    // Each picture is matched on its own, each search well inside the
+    // watchdog of one test function.
+    void drawsTheTerrainOnEachMonitor_data();
+    void drawsTheTerrainOnEachMonitor();
+    void endsOnAKey();
 
 private:
     QScopedPointer<PrivateXServer> m_display;
+    QScopedPointer<ProgramRun> m_run;
+    QList<QImage> m_pictures;
+    qint64 m_picturesTakenMs = 0; // since the start
 };
 
 void TestWineMonitors::initTestCase()
@@ -35,17 +43,14 @@ void TestWineMonitors::initTestCase()
     // as nothing of Wine runs before this.
     m_display.reset(new PrivateXServer(kMonitors));
     QVERIFY2(m_display->isReady(), qPrintable(m_display->failure()));
-}
 
-void TestWineMonitors::coversEveryMonitorWithTheTerrain()
-{
     QElapsedTimer sinceStart;
     sinceStart.start();
-    ProgramRun run({QStringLiteral("/s")});
+    m_run.reset(new ProgramRun({QStringLiteral("/s")}));
     QString failure;
-    QVERIFY2(run.waitForPaintingWindows(kMonitors.size(), &failure), qPrintable(failure));
+    QVERIFY2(m_run->waitForPaintingWindows(kMonitors.size(), &failure), qPrintable(failure));
     QStringList geometries;
-    for (const QString &window : run.windows())
+    for (const QString &window : m_run->windows())
         geometries << describeRect(windowGeometry(window));
     for (const QRect &monitor : kMonitors) {
         QVERIFY2(geometries.contains(describeRect(monitor)),
@@ -53,24 +58,47 @@ void TestWineMonitors::coversEveryMonitorWithTheTerrain()
                                 .arg(describeRect(monitor), geometries.join(QStringLiteral(", ")))));
     }
     // A couple of frames more, so the pictures are not the very first.
-    QVERIFY2(run.waitForFrames(&failure), qPrintable(failure));
-
+    QVERIFY2(m_run->waitForFrames(&failure), qPrintable(failure));
     for (int index = 0; index < kMonitors.size(); ++index) {
         const QImage picture = grabScreenArea(kMonitors.at(index));
         QVERIFY2(!picture.isNull(), "cannot read the screen");
-        const QString name = QStringLiteral("wine-monitor-%1.png").arg(index + 1);
-        picture.save(QDir::current().absoluteFilePath(name));
-        const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
-        QVERIFY2(match.difference.withinTolerance(),
-                 qPrintable(QStringLiteral("monitor %1 (%2): closest reference at time %3: %4")
-                                .arg(index + 1)
-                                .arg(name)
-                                .arg(match.time)
-                                .arg(match.difference.describe())));
+        picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-monitor-%1.png").arg(index + 1)));
+        m_pictures << picture;
     }
+    m_picturesTakenMs = sinceStart.elapsed();
+    qInfo("both monitors covered and painting, pictures taken %lld ms after the start", m_picturesTakenMs);
+}
 
-    QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
-    QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+void TestWineMonitors::drawsTheTerrainOnEachMonitor_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::newRow("left monitor") << 0;
+    QTest::newRow("right monitor") << 1;
+}
+
+void TestWineMonitors::drawsTheTerrainOnEachMonitor()
+{
+    QFETCH(int, index);
+    QVERIFY(index < m_pictures.size());
+    QElapsedTimer search;
+    search.start();
+    // The views' clocks started before the saver's windows were first seen.
+    const TerrainMatch match =
+        bestTerrainMatch(m_pictures.at(index), m_picturesTakenMs, m_picturesTakenMs - m_run->startUpMs());
+    qInfo("closest reference at time %.3f, searched in %lld ms", match.time, search.elapsed());
+    QVERIFY2(match.difference.withinTolerance(),
+             qPrintable(QStringLiteral("wine-monitor-%1.png: closest reference at time %2: %3")
+                            .arg(index + 1)
+                            .arg(match.time)
+                            .arg(match.difference.describe())));
+}
+
+void TestWineMonitors::endsOnAKey()
+{
+    QVERIFY(m_run);
+    QString failure;
+    QVERIFY2(m_run->send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
+    QVERIFY2(m_run->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestWineMonitors)

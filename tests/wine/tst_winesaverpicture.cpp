@@ -32,7 +32,9 @@ void TestWineSaverPicture::drawsTheTerrain()
 
     const QImage picture =
         QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
+    // The view's clock started before its window was first seen.
+    const qint64 pictureMs = sinceStart.elapsed();
+    const TerrainMatch match = bestTerrainMatch(picture, pictureMs, pictureMs - run.startUpMs());
     picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver.png")));
     if (!match.difference.withinTolerance()) {
         referenceFrame(TerrainReference(), picture.size(), float(match.time))

@@ -136,7 +136,9 @@ void TestWineSetup::installedSaverDrawsTheTerrain()
     const QImage picture = grabScreenArea(screen);
     QVERIFY2(!picture.isNull(), "cannot read the screen");
     picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-installed-saver.png")));
-    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
+    // The view's clock started before its window was first seen.
+    const qint64 pictureMs = sinceStart.elapsed();
+    const TerrainMatch match = bestTerrainMatch(picture, pictureMs, pictureMs - run.startUpMs());
     QVERIFY2(match.difference.withinTolerance(),
              qPrintable(QStringLiteral("closest reference at time %1: %2")
                             .arg(match.time)
