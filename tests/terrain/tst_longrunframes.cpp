@@ -29,7 +29,8 @@ const QSize kPixelSize(80, 45); // about a million lattice points to hash on the
 constexpr double kMaxPixelsOff = 0.02; // share of pixels off by more than the frame tolerance
 constexpr int kMaxHashRounds = 40;     // a ray that follows other hashes visits other points
 
-void addRunningTimes(bool withFirstMinute)
+// Running times as animation time (units), unlike longrunprobe's milliseconds.
+void addAnimationTimes(bool withFirstMinute)
 {
     QTest::addColumn<double>("time");
     if (withFirstMinute)
@@ -55,9 +56,9 @@ class TestLongRunFrames : public QObject
 
 private slots:
     void initTestCase();
-    void framesLookLikeTheFirstHour_data() { addRunningTimes(false); }
+    void framesLookLikeTheFirstHour_data() { addAnimationTimes(false); }
     void framesLookLikeTheFirstHour();
-    void framesMatchPreciseReference_data() { addRunningTimes(true); }
+    void framesMatchPreciseReference_data() { addAnimationTimes(true); }
     void framesMatchPreciseReference();
 
 private:
