@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "exitcodes.h"
-#include "offscreenpicture.h"
 #include "previewpicture.h"
 #include "programrun.h"
 #include "terrainmatch.h"
-#include "waitfor.h"
 #include "windowsprograms.h"
 #include "winepreviewhost.h"
 
@@ -12,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
 
 // Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
 // page starts it, inside a window of another Windows process. Wine does not
@@ -64,20 +61,11 @@ void TestWinePreview::drawsAsChildFillingHost()
     QCOMPARE(child.rect, QRect(QPoint(0, 0), client));
 
     // The landscape at the host's size, at some moment since the start.
-    QImage picture;
-    const bool drawn = waitFor(
-        [&] {
-            for (quint64 window : windowsOfSize(client)) {
-                picture = grabRedirectedWindow(window);
-                if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
-                    return true;
-            }
-            return false;
-        },
-        kWineStartMs);
+    const PreviewLandscape landscape = waitForPreviewLandscape(client);
+    const QImage &picture = landscape.picture;
     const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
     const QString saved = PreviewPicture::save(picture, name);
-    QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
+    QVERIFY2(landscape.window, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
     const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
     QVERIFY2(match.difference.withinTolerance(),
              qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")

@@ -4,7 +4,6 @@
 #include "privatewineprefix.h"
 #include "programrun.h"
 #include "terrainmatch.h"
-#include "waitfor.h"
 #include "windowsprograms.h"
 #include "winepreviewhost.h"
 #include "xtools.h"
@@ -16,7 +15,6 @@
 
 constexpr int kScaledDpi = 144; // Windows' 150 % display scaling
 const QRect kScreen(0, 0, 320, 240); // the test's screen (see CMakeLists.txt)
-constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
 
 // Corvale under Wine with the display scaled to 144 dots per inch, as many
 // Windows users have it: the saver covers the screen exactly in device
@@ -87,19 +85,10 @@ void TestWineScaling::previewFillsHostInDevicePixels()
     QCOMPARE(child.hostClient, client);
     QCOMPARE(child.rect, QRect(QPoint(0, 0), client));
 
-    QImage picture;
-    const bool drawn = waitFor(
-        [&] {
-            for (quint64 window : windowsOfSize(client)) {
-                picture = grabRedirectedWindow(window);
-                if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
-                    return true;
-            }
-            return false;
-        },
-        kWineStartMs);
+    const PreviewLandscape landscape = waitForPreviewLandscape(client);
+    const QImage &picture = landscape.picture;
     const QString saved = PreviewPicture::save(picture, QStringLiteral("wine-preview-144dpi"));
-    QVERIFY2(drawn, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
+    QVERIFY2(landscape.window, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
     const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
     QVERIFY2(match.difference.withinTolerance(),
              qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")

@@ -5,16 +5,12 @@
 // is minimised. The display's state reaches the saver's real window
 // procedure from corvale-windowcontrol.exe, as Windows sends it.
 #include "drawingwatch.h"
-#include "offscreenpicture.h"
-#include "previewpicture.h"
-#include "waitfor.h"
 #include "windowsprograms.h"
 #include "winepreviewhost.h"
 #include "xtools.h"
 
 #include <QTest>
 
-constexpr QRgb kHostColour = 0xffff00ff; // the host's magenta background, never in the landscape
 const QSize kClient(200, 150);           // the host's client area
 
 // GUID_CONSOLE_DISPLAY_STATE's values.
@@ -61,17 +57,7 @@ void TestWineVisibility::previewPausesWhileHostHidden()
 
     // Wine draws the preview into an off-screen window of its own (see
     // offscreenpicture.h): its frames are counted there.
-    quint64 drawn = 0;
-    waitFor(
-        [&] {
-            for (quint64 window : windowsOfSize(kClient)) {
-                const QImage picture = grabRedirectedWindow(window);
-                if (!picture.isNull() && PreviewPicture::fault(picture, kHostColour).isEmpty())
-                    drawn = window;
-            }
-            return drawn != 0 || !run.isRunning();
-        },
-        kWineStartMs, kWinePollMs);
+    const quint64 drawn = waitForPreviewLandscape(kClient, [&] { return run.isRunning(); }).window;
     QVERIFY2(drawn != 0, qPrintable("no landscape drawn at the host's size; " + run.describe()));
 
     DrawingWatch watch(run, drawn);

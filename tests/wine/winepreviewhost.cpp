@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "winepreviewhost.h"
 
+#include "offscreenpicture.h"
+#include "previewpicture.h"
 #include "waitfor.h"
 #include "windowsprograms.h"
 
@@ -108,4 +110,22 @@ int WinePreviewHost::waitForPreviewExit(int timeoutMs)
 {
     const QByteArray line = m_run->takeLine({"preview-exit "}, timeoutMs);
     return line.isEmpty() ? -1 : line.mid(13).toInt();
+}
+
+PreviewLandscape waitForPreviewLandscape(QSize client, const std::function<bool()> &stillRunning)
+{
+    PreviewLandscape found;
+    waitFor(
+        [&] {
+            for (quint64 window : windowsOfSize(client)) {
+                found.picture = grabRedirectedWindow(window);
+                if (!found.picture.isNull() && PreviewPicture::fault(found.picture, kPreviewHostColour).isEmpty()) {
+                    found.window = window;
+                    return true;
+                }
+            }
+            return stillRunning && !stillRunning();
+        },
+        kWineStartMs, kWinePollMs);
+    return found;
 }

@@ -3,11 +3,14 @@
 
 #include "programrun.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QScopedPointer>
 #include <QSize>
 #include <QStringList>
+
+#include <functional>
 
 // The stand-in for the Screen Saver settings page (corvale-previewhost.exe)
 // under Wine, and what it tells about the preview inside its window.
@@ -64,6 +67,21 @@ private:
     quint64 m_handle = 0;
     int m_dpi = 0;
 };
+
+// The host's magenta background, never in the landscape.
+constexpr QRgb kPreviewHostColour = 0xffff00ff;
+
+// Where Wine keeps the picture of a preview of the host's client size (see
+// offscreenpicture.h): the window, once it holds the landscape and nothing
+// of the host's background, and the last picture read there.
+struct PreviewLandscape
+{
+    quint64 window = 0; // 0: none came
+    QImage picture;
+};
+// Waits for it until the time is up or `stillRunning` says the preview
+// has gone.
+PreviewLandscape waitForPreviewLandscape(QSize client, const std::function<bool()> &stillRunning = {});
 
 // A Linux path as Windows programs under Wine see it, on drive Z:.
 QString windowsPathOf(const QString &path);
