@@ -5,7 +5,7 @@
 
 constexpr double kCoarseStep = 0.05; // units: 25 ms of flight, a first look over the whole span
 constexpr double kFineStep = 0.0025; // units: 5 ms, well under a frame
-constexpr double kSpan = 1.0;         // units: the search goes on span by span
+constexpr double kSpan = 1.0;        // units: the search goes on span by span
 
 static void search(const QImage &picture, double from, double to, double step, TerrainMatch *best)
 {
@@ -42,4 +42,15 @@ TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs, qint64 ea
             break;
     }
     return best;
+}
+
+QString terrainMismatch(const QImage &picture, const QString &savedAs, qint64 elapsedMs, qint64 earliestMs)
+{
+    const TerrainMatch match = bestTerrainMatch(picture, elapsedMs, earliestMs);
+    if (match.difference.withinTolerance())
+        return {};
+    return QStringLiteral("%1: closest reference at time %2: %3")
+        .arg(savedAs)
+        .arg(match.time)
+        .arg(match.difference.describe());
 }

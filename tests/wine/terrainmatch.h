@@ -4,6 +4,7 @@
 #include "terrainframe.h"
 
 #include <QImage>
+#include <QString>
 
 // A running program's clock cannot be read from outside, but it started at
 // 0 when its view was made and only moves forward: the picture on the screen
@@ -21,3 +22,8 @@ struct TerrainMatch
 // the picture: a coarse search, then a fine one around its best, span by
 // span from the earliest time until one holds a frame within tolerance.
 TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs, qint64 earliestMs = 0);
+
+// Empty when the picture is the terrain at some time in that span; else
+// the closest reference time and how it differs, naming where the picture
+// was saved.
+QString terrainMismatch(const QImage &picture, const QString &savedAs, qint64 elapsedMs, qint64 earliestMs = 0);

@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-
 // Corvale.scr /p HWND under Wine, started the way the Screen Saver settings
 // page starts it, inside a window of another Windows process. Wine does not
 // show OpenGL in a child window of another process (see offscreenpicture.h):
@@ -66,11 +65,8 @@ void TestWinePreview::drawsAsChildFillingHost()
     const QString name = QStringLiteral("wine-preview-%1x%2").arg(client.width()).arg(client.height());
     const QString saved = PreviewPicture::save(picture, name);
     QVERIFY2(landscape.window, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
-    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
-    QVERIFY2(match.difference.withinTolerance(),
-             qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")
-                            .arg(match.time)
-                            .arg(match.difference.describe(), saved)));
+    const QString mismatch = terrainMismatch(picture, saved, sinceStart.elapsed());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     QVERIFY(host.destroyWindow());
     QCOMPARE(host.waitForPreviewExit(kWineEndAfterHostMs), 0);

@@ -13,7 +13,7 @@
 #include <QScopedPointer>
 #include <QTest>
 
-constexpr int kScaledDpi = 144; // Windows' 150 % display scaling
+constexpr int kScaledDpi = 144;      // Windows' 150 % display scaling
 const QRect kScreen(0, 0, 320, 240); // the test's screen (see CMakeLists.txt)
 
 // Corvale under Wine with the display scaled to 144 dots per inch, as many
@@ -58,11 +58,9 @@ void TestWineScaling::saverCoversScreenInDevicePixels()
     picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-saver-144dpi.png")));
     // The view's clock started before its window was first seen.
     const qint64 pictureMs = sinceStart.elapsed();
-    const TerrainMatch match = bestTerrainMatch(picture, pictureMs, pictureMs - run.startUpMs());
-    QVERIFY2(match.difference.withinTolerance(),
-             qPrintable(QStringLiteral("closest reference at time %1: %2 (wine-saver-144dpi.png)")
-                            .arg(match.time)
-                            .arg(match.difference.describe())));
+    const QString mismatch =
+        terrainMismatch(picture, QStringLiteral("wine-saver-144dpi.png"), pictureMs, pictureMs - run.startUpMs());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
     QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
@@ -89,11 +87,8 @@ void TestWineScaling::previewFillsHostInDevicePixels()
     const QImage &picture = landscape.picture;
     const QString saved = PreviewPicture::save(picture, QStringLiteral("wine-preview-144dpi"));
     QVERIFY2(landscape.window, qPrintable("no landscape drawn at the host's size; last picture: " + saved));
-    const TerrainMatch match = bestTerrainMatch(picture, sinceStart.elapsed());
-    QVERIFY2(match.difference.withinTolerance(),
-             qPrintable(QStringLiteral("closest reference at time %1: %2 (%3)")
-                            .arg(match.time)
-                            .arg(match.difference.describe(), saved)));
+    const QString mismatch = terrainMismatch(picture, saved, sinceStart.elapsed());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     QVERIFY(host.destroyWindow());
     QCOMPARE(host.waitForPreviewExit(kWineEndAfterHostMs), 0);

@@ -138,11 +138,9 @@ void TestWineSetup::installedSaverDrawsTheTerrain()
     picture.save(QDir::current().absoluteFilePath(QStringLiteral("wine-installed-saver.png")));
     // The view's clock started before its window was first seen.
     const qint64 pictureMs = sinceStart.elapsed();
-    const TerrainMatch match = bestTerrainMatch(picture, pictureMs, pictureMs - run.startUpMs());
-    QVERIFY2(match.difference.withinTolerance(),
-             qPrintable(QStringLiteral("closest reference at time %1: %2")
-                            .arg(match.time)
-                            .arg(match.difference.describe())));
+    const QString mismatch =
+        terrainMismatch(picture, QStringLiteral("wine-installed-saver.png"), pictureMs, pictureMs - run.startUpMs());
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QVERIFY2(run.send({QStringLiteral("key"), QStringLiteral("Escape")}, &failure), qPrintable(failure));
     QVERIFY2(run.expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
