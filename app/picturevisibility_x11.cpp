@@ -36,7 +36,7 @@ private:
     xcb_window_t m_view;
     xcb_window_t m_host;
     xcb_window_t m_root = XCB_NONE;
-    uint8_t m_serverSaverEvent = 0;        // 0: no MIT-SCREEN-SAVER
+    uint8_t m_serverSaverEvent = 0; // 0: no MIT-SCREEN-SAVER
     std::unique_ptr<QSocketNotifier> m_incoming;
     std::unique_ptr<QTimer> m_displayPowerLook;
     Report m_report;

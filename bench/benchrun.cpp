@@ -146,9 +146,8 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
         return fail(QStringLiteral("ended on its own while settling"));
 
     if (m_holdSteps) {
-        const QString failure = m_holdSteps(pid, [&](int ms) {
-            return !pumpUntil(monotonicNs() + qint64(ms) * 1'000'000, pidFd);
-        });
+        const QString failure =
+            m_holdSteps(pid, [&](int ms) { return !pumpUntil(monotonicNs() + qint64(ms) * 1'000'000, pidFd); });
         if (!failure.isEmpty())
             return fail(failure);
     }
@@ -184,7 +183,8 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
         pressed = m_watch.pressKey();
     }
     if (!pumpUntil(pressed + kExitTimeoutNs, pidFd))
-        return fail(m_ending ? QStringLiteral("did not end once told to") : QStringLiteral("did not end on a key press"));
+        return fail(m_ending ? QStringLiteral("did not end once told to")
+                             : QStringLiteral("did not end on a key press"));
     result.exitMs = double(monotonicNs() - pressed) / kNsPerMs;
 
     int status = 0;

@@ -75,9 +75,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption settleOption(QStringLiteral("settle-ms"),
                                           QStringLiteral("Wait after the first frame and after each change."),
                                           QStringLiteral("ms"), QString::number(kDefaultSettleMs));
-    const QCommandLineOption windowOption(QStringLiteral("window-ms"), QStringLiteral("Length of each measured window."),
-                                          QStringLiteral("ms"), QString::number(kDefaultWindowMs));
-    const QCommandLineOption headerOption(QStringLiteral("header"), QStringLiteral("Print the table's header and end."));
+    const QCommandLineOption windowOption(QStringLiteral("window-ms"),
+                                          QStringLiteral("Length of each measured window."), QStringLiteral("ms"),
+                                          QString::number(kDefaultWindowMs));
+    const QCommandLineOption headerOption(QStringLiteral("header"),
+                                          QStringLiteral("Print the table's header and end."));
     const QCommandLineOption notesOption(QStringLiteral("notes"), QStringLiteral("Print how runs are made and end."));
     parser.addOptions({roundsOption, settleOption, windowOption, headerOption, notesOption});
     parser.addPositionalArgument(QStringLiteral("program"), QStringLiteral("The saver."));
@@ -121,8 +123,14 @@ int main(int argc, char *argv[])
             QStringList arguments{QStringLiteral("/s")};
             switch (hiding) {
             case Hiding::Cover:
-                hide = [&](QString *) { scene.cover(); return true; };
-                show = [&](QString *) { scene.uncover(); return true; };
+                hide = [&](QString *) {
+                    scene.cover();
+                    return true;
+                };
+                show = [&](QString *) {
+                    scene.uncover();
+                    return true;
+                };
                 break;
             case Hiding::ServerSaver:
                 hide = [](QString *failure) { return HidingScene::serverSaver(true, failure); };
@@ -131,8 +139,14 @@ int main(int argc, char *argv[])
             case Hiding::UnmapHost:
                 // Made before the run, so the watch sees the preview's own window only.
                 arguments = QStringList{QStringLiteral("/p"), QString::number(scene.createHost(kHostGeometry))};
-                hide = [&](QString *) { scene.unmapHost(); return true; };
-                show = [&](QString *) { scene.mapHost(); return true; };
+                hide = [&](QString *) {
+                    scene.unmapHost();
+                    return true;
+                };
+                show = [&](QString *) {
+                    scene.mapHost();
+                    return true;
+                };
                 break;
             }
 

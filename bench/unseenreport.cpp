@@ -59,8 +59,9 @@ QString runSummary(const UnseenRun &run)
 
 void printUnseenHeader(std::FILE *out)
 {
-    std::fprintf(out, "| case | CPU ms/s seen | CPU ms/s unseen | CPU ms/s seen again | frames/s seen | frames/s unseen "
-                      "| frames/s seen again | unseen / seen CPU | target | result |\n");
+    std::fprintf(out,
+                 "| case | CPU ms/s seen | CPU ms/s unseen | CPU ms/s seen again | frames/s seen | frames/s unseen "
+                 "| frames/s seen again | unseen / seen CPU | target | result |\n");
     std::fprintf(out, "|---|---|---|---|---|---|---|---|---|---|\n");
 }
 
@@ -73,11 +74,17 @@ void printUnseenRow(std::FILE *out, const CaseRuns &runs)
     // Met only when no round went over: one slow round is a fault seen.
     const bool met = !r.empty() && worst <= kUnseenCpuTarget;
     std::fprintf(out, "| %s | %s | %s | %s | %s | %s | %s | %s | ≤ %.1f in every round | %s |\n", qPrintable(runs.name),
-                 qPrintable(spread(r, [](const UnseenRun &run) { return cpuPerS(run.seen); }, 1)),
-                 qPrintable(spread(r, [](const UnseenRun &run) { return cpuPerS(run.unseen); }, 1)),
-                 qPrintable(spread(r, [](const UnseenRun &run) { return cpuPerS(run.seenAgain); }, 1)),
-                 qPrintable(spread(r, [](const UnseenRun &run) { return framesPerS(run.seen); }, 1)),
-                 qPrintable(spread(r, [](const UnseenRun &run) { return framesPerS(run.unseen); }, 1)),
-                 qPrintable(spread(r, [](const UnseenRun &run) { return framesPerS(run.seenAgain); }, 1)),
+                 qPrintable(spread(
+                     r, [](const UnseenRun &run) { return cpuPerS(run.seen); }, 1)),
+                 qPrintable(spread(
+                     r, [](const UnseenRun &run) { return cpuPerS(run.unseen); }, 1)),
+                 qPrintable(spread(
+                     r, [](const UnseenRun &run) { return cpuPerS(run.seenAgain); }, 1)),
+                 qPrintable(spread(
+                     r, [](const UnseenRun &run) { return framesPerS(run.seen); }, 1)),
+                 qPrintable(spread(
+                     r, [](const UnseenRun &run) { return framesPerS(run.unseen); }, 1)),
+                 qPrintable(spread(
+                     r, [](const UnseenRun &run) { return framesPerS(run.seenAgain); }, 1)),
                  qPrintable(spread(r, ratioOf, 3)), kUnseenCpuTarget, met ? "met" : "missed");
 }

@@ -9,17 +9,18 @@
 
 namespace {
 
-constexpr double kRungRatio = 0.9;    // width and height of a rung over the one above: a step nobody notices
-constexpr int kFloorWidth = 320;      // device pixels: below this the picture is gone, frames slow down instead
-constexpr double kPresentShare = 0.25; // shader over presenting, where presenting outlasts the period: 0.8 of its frame rate
-constexpr int kMinFrames = 5;         // frames measured at a size before it may change
-constexpr int kSettleFrames = 3;      // frames before the first choice from measured costs
-constexpr int kKeptFrames = 9;        // frames whose costs count, the newest
-constexpr qint64 kDownHoldMs = 1500;  // ms after a change before a step down
-constexpr qint64 kUpHoldMs = 5000;    // ms after a change before a step up
-constexpr double kOverBudget = 1.25;  // shader time over budget that makes a step down
+constexpr double kRungRatio = 0.9; // width and height of a rung over the one above: a step nobody notices
+constexpr int kFloorWidth = 320;   // device pixels: below this the picture is gone, frames slow down instead
+constexpr double kPresentShare =
+    0.25;                        // shader over presenting, where presenting outlasts the period: 0.8 of its frame rate
+constexpr int kMinFrames = 5;    // frames measured at a size before it may change
+constexpr int kSettleFrames = 3; // frames before the first choice from measured costs
+constexpr int kKeptFrames = 9;   // frames whose costs count, the newest
+constexpr qint64 kDownHoldMs = 1500;   // ms after a change before a step down
+constexpr qint64 kUpHoldMs = 5000;     // ms after a change before a step up
+constexpr double kOverBudget = 1.25;   // shader time over budget that makes a step down
 constexpr double kFarOverBudget = 3.0; // one frame this far over steps down without waiting for more
-constexpr double kUpHeadroom = 0.85;  // the rung above must fit this share of the budget
+constexpr double kUpHeadroom = 0.85;   // the rung above must fit this share of the budget
 
 double median(QVector<double> values)
 {

@@ -66,7 +66,7 @@ private:
     bool m_settled = false; // a size was chosen from measured frames
     qint64 m_lastChangeMs = 0;
     double m_estimatedMsPerPixel = 0.0; // from the probe, then from frames; 0: unknown
-    QVector<double> m_msPerPixel;    // frames at the current rung
+    QVector<double> m_msPerPixel;       // frames at the current rung
     QVector<double> m_shaderMs;
     QVector<double> m_presentMs;
 };

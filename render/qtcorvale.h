@@ -71,7 +71,7 @@ private:
     QElapsedTimer m_elapsedTimer;
     QScopedPointer<QvGeometryRectangle> m_geometry;
     QScopedPointer<QOpenGLShaderProgram> m_program;
-    qreal m_pinnedScale = 0.0;                    // 0: the size adapts
+    qreal m_pinnedScale = 0.0;                     // 0: the size adapts
     QScopedPointer<AdaptiveRenderSize> m_adaptive; // null while pinned
     QScopedPointer<FrameCostMeter> m_costMeter;
     QScopedPointer<ReducedFrame> m_reducedFrame;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <functional>
 
-constexpr double kPeriodMs = 25.0; // the views' repaint period
-constexpr int kFloorWidth = 320;   // device pixels, the narrowest a view draws at
+constexpr double kPeriodMs = 25.0;      // the views' repaint period
+constexpr int kFloorWidth = 320;        // device pixels, the narrowest a view draws at
 constexpr double kMostPerStepUp = 1.12; // width growth a viewer does not notice
 
 // A renderer as the chooser sees it: the shader's cost per pixel, which may
@@ -30,8 +30,8 @@ struct Change
 
 // Runs frames for the given time: each lasts its cost or the period,
 // whichever is longer, as the view's timer and paint make it.
-static QVector<Change> fly(AdaptiveRenderSize &chooser, const Renderer &renderer, double seconds,
-                           double *clockMs, quint32 seed = 1)
+static QVector<Change> fly(AdaptiveRenderSize &chooser, const Renderer &renderer, double seconds, double *clockMs,
+                           quint32 seed = 1)
 {
     QRandomGenerator random(seed);
     QVector<Change> changes;
@@ -109,13 +109,19 @@ void TestRenderSize::settles()
     }
     const double budget = AdaptiveRenderSize::shaderBudgetMs(presentMs);
     const double shaderMs = shaderMsAt(chooser, msPerPixel);
-    QVERIFY2(shaderMs <= budget * 1.25, qPrintable(QStringLiteral("%1x%2 costs %3 ms, the budget is %4 ms")
-                                                       .arg(chosen.width()).arg(chosen.height())
-                                                       .arg(shaderMs).arg(budget)));
+    QVERIFY2(shaderMs <= budget * 1.25,
+             qPrintable(QStringLiteral("%1x%2 costs %3 ms, the budget is %4 ms")
+                            .arg(chosen.width())
+                            .arg(chosen.height())
+                            .arg(shaderMs)
+                            .arg(budget)));
     // Not smaller than it needs to be: a tenth wider would not have fitted.
     QVERIFY2(chosen.width() == kFloorWidth || shaderMs * 1.1 * 1.1 > budget * 0.85,
-             qPrintable(QStringLiteral("%1x%2 costs only %3 ms of %4").arg(chosen.width()).arg(chosen.height())
-                            .arg(shaderMs).arg(budget)));
+             qPrintable(QStringLiteral("%1x%2 costs only %3 ms of %4")
+                            .arg(chosen.width())
+                            .arg(chosen.height())
+                            .arg(shaderMs)
+                            .arg(budget)));
     QVERIFY(chosen.width() >= kFloorWidth);
 }
 
@@ -125,8 +131,9 @@ void TestRenderSize::firstSizeComesFromTheProbe()
     AdaptiveRenderSize probed;
     probed.setProbedCost(msPerPixel * 1e6, 0);
     probed.setFullSize(QSize(3840, 2160), 0);
-    QVERIFY2(shaderMsAt(probed, msPerPixel) <= kPeriodMs,
-             qPrintable(QStringLiteral("the first frame's shader would take %1 ms").arg(shaderMsAt(probed, msPerPixel))));
+    QVERIFY2(
+        shaderMsAt(probed, msPerPixel) <= kPeriodMs,
+        qPrintable(QStringLiteral("the first frame's shader would take %1 ms").arg(shaderMsAt(probed, msPerPixel))));
     QVERIFY(probed.renderSize().width() >= kFloorWidth);
 
     // Presenting a 4K frame alone outlasts the period: once frames tell, the
@@ -137,8 +144,10 @@ void TestRenderSize::firstSizeComesFromTheProbe()
     QVERIFY2(changes.size() == 1 && shaderMsAt(probed, msPerPixel) <= budget
                  && shaderMsAt(probed, msPerPixel) * 1.1 * 1.1 > budget * 0.85,
              qPrintable(QStringLiteral("%1 changes to %2 wide, costing %3 ms of %4")
-                            .arg(changes.size()).arg(probed.renderSize().width())
-                            .arg(shaderMsAt(probed, msPerPixel)).arg(budget)));
+                            .arg(changes.size())
+                            .arg(probed.renderSize().width())
+                            .arg(shaderMsAt(probed, msPerPixel))
+                            .arg(budget)));
 
     AdaptiveRenderSize unprobed;
     unprobed.setFullSize(QSize(3840, 2160), 0);
@@ -157,7 +166,10 @@ void TestRenderSize::holdsStillUnderJitter()
         const QVector<Change> changes = fly(chooser, renderer, 120.0, &clockMs, seed);
         QString seen;
         for (const Change &change : changes)
-            seen += QStringLiteral(" %1 s: %2 -> %3;").arg(change.atSeconds).arg(change.from.width()).arg(change.to.width());
+            seen += QStringLiteral(" %1 s: %2 -> %3;")
+                        .arg(change.atSeconds)
+                        .arg(change.from.width())
+                        .arg(change.to.width());
         // Settled: at most a rung back and forth in two minutes, never a pumping.
         QVERIFY2(changes.size() <= 2, qPrintable(QStringLiteral("seed %1, changes:%2").arg(seed).arg(seen)));
     }
@@ -166,8 +178,8 @@ void TestRenderSize::holdsStillUnderJitter()
 void TestRenderSize::followsTheMachineWhenBusierAndQuieter()
 {
     const double quiet = 0.00005; // Full HD in 100 ms
-    Renderer renderer{[&](double seconds) { return seconds >= 30.0 && seconds < 60.0 ? 3.0 * quiet : quiet; },
-                      5.0, 0.1};
+    Renderer renderer{[&](double seconds) { return seconds >= 30.0 && seconds < 60.0 ? 3.0 * quiet : quiet; }, 5.0,
+                      0.1};
     AdaptiveRenderSize chooser;
     double clockMs = 0.0;
     chooser.setFullSize(QSize(1920, 1080), 0);
@@ -183,13 +195,16 @@ void TestRenderSize::followsTheMachineWhenBusierAndQuieter()
     const QVector<Change> quietAgain = fly(chooser, renderer, 120.0, &clockMs);
     QVERIFY2(qAbs(chooser.renderSize().width() - settled.width()) <= settled.width() / 8,
              qPrintable(QStringLiteral("back at %1 wide instead of about %2")
-                            .arg(chooser.renderSize().width()).arg(settled.width())));
+                            .arg(chooser.renderSize().width())
+                            .arg(settled.width())));
     double previous = 0.0;
     for (const Change &change : quietAgain) {
         // Up by small steps, each after a pause.
-        QVERIFY2(change.to.width() <= change.from.width() * kMostPerStepUp,
-                 qPrintable(QStringLiteral("stepped from %1 to %2 wide").arg(change.from.width()).arg(change.to.width())));
-        QVERIFY2(change.atSeconds - previous >= 2.0, qPrintable(QStringLiteral("changed again at %1 s").arg(change.atSeconds)));
+        QVERIFY2(
+            change.to.width() <= change.from.width() * kMostPerStepUp,
+            qPrintable(QStringLiteral("stepped from %1 to %2 wide").arg(change.from.width()).arg(change.to.width())));
+        QVERIFY2(change.atSeconds - previous >= 2.0,
+                 qPrintable(QStringLiteral("changed again at %1 s").arg(change.atSeconds)));
         previous = change.atSeconds;
     }
 }
@@ -215,8 +230,11 @@ void TestRenderSize::keepsTheViewsAspect()
         const QSize size = chooser.renderSize();
         const double exactHeight = double(size.width()) * full.height() / full.width();
         QVERIFY2(qAbs(size.height() - exactHeight) <= 1.0,
-                 qPrintable(QStringLiteral("%1x%2 for %3x%4").arg(size.width()).arg(size.height())
-                                .arg(full.width()).arg(full.height())));
+                 qPrintable(QStringLiteral("%1x%2 for %3x%4")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(full.width())
+                                .arg(full.height())));
         QVERIFY(size.width() >= kFloorWidth && size.width() <= full.width());
     }
 }

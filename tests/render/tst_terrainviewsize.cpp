@@ -14,8 +14,8 @@
 constexpr QSize kSlowView(640, 360); // the terrain here costs several periods at this size
 constexpr int kFloorWidth = 320;     // device pixels, the narrowest a view draws at
 constexpr int kWatchedFrames = 10;
-constexpr double kStillTime = 10.0;  // animation time of the compared frames
-constexpr int kLevels = 3;           // of 255: linear filtering's and the box average's rounding
+constexpr double kStillTime = 10.0; // animation time of the compared frames
+constexpr int kLevels = 3;          // of 255: linear filtering's and the box average's rounding
 
 // A still frame drawn at a fixed share of its size.
 class ScaledStill : public QtStill
@@ -80,7 +80,8 @@ void TestTerrainViewSize::slowViewDrawsSmallerFromItsFirstFrame()
              qPrintable(QStringLiteral("%1 frames shown").arg(shown.count())));
 
     const int full = qRound(kSlowView.width() * view.devicePixelRatioF());
-    QVERIFY2(widths.first() < full, qPrintable(QStringLiteral("the first frame was drawn %1 wide").arg(widths.first())));
+    QVERIFY2(widths.first() < full,
+             qPrintable(QStringLiteral("the first frame was drawn %1 wide").arg(widths.first())));
     for (const int width : widths)
         QVERIFY2(width >= kFloorWidth && width < full,
                  qPrintable(QStringLiteral("a frame was drawn %1 wide of %2").arg(width).arg(full)));
@@ -115,16 +116,21 @@ void TestTerrainViewSize::reducedFrameIsTheTerrainDrawnSmaller()
                 && std::abs(qBlue(a) - qBlue(e)) <= kLevels)
                 continue;
             if (wrong++ == 0)
-                first = QStringLiteral("(%1, %2): #%3 against #%4").arg(x).arg(y)
-                            .arg(a & 0xffffff, 6, 16, QChar('0')).arg(e & 0xffffff, 6, 16, QChar('0'));
+                first = QStringLiteral("(%1, %2): #%3 against #%4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(a & 0xffffff, 6, 16, QChar('0'))
+                            .arg(e & 0xffffff, 6, 16, QChar('0'));
         }
     }
     if (wrong) {
         actual.save(QStringLiteral("reduced-terrain-actual.png"));
         expected.save(QStringLiteral("reduced-terrain-expected.png"));
     }
-    QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels differ, first %2 (frames saved as reduced-terrain-*.png in %3)")
-                                        .arg(wrong).arg(first, QDir::currentPath())));
+    QVERIFY2(wrong == 0,
+             qPrintable(QStringLiteral("%1 pixels differ, first %2 (frames saved as reduced-terrain-*.png in %3)")
+                            .arg(wrong)
+                            .arg(first, QDir::currentPath())));
 }
 
 QTEST_MAIN(TestTerrainViewSize)

@@ -104,10 +104,14 @@ void TestViewRender::reducedFramesKeepTheFraming()
     QVERIFY2(qAbs(drawn.width() - framebuffer.width() * scale) <= 1.0
                  && qAbs(drawn.height() - framebuffer.height() * scale) <= 1.0,
              qPrintable(QStringLiteral("drew %1x%2 for %3x%4 at %5")
-                            .arg(drawn.width()).arg(drawn.height())
-                            .arg(framebuffer.width()).arg(framebuffer.height()).arg(scale)));
+                            .arg(drawn.width())
+                            .arg(drawn.height())
+                            .arg(framebuffer.width())
+                            .arg(framebuffer.height())
+                            .arg(scale)));
     const QString mismatch = probeFrameMismatch(
-        frame, QStringLiteral("reduced-%1x%2-scale%3-ratio%4").arg(size.width()).arg(size.height()).arg(scale).arg(kScale),
+        frame,
+        QStringLiteral("reduced-%1x%2-scale%3-ratio%4").arg(size.width()).arg(size.height()).arg(scale).arg(kScale),
         kFixedBlue, int(std::ceil(0.5 / scale)));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }

@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-constexpr QSize kWideView(480, 270);  // wider than the narrowest reduced frame
-constexpr int kWatchedFrames = 40;    // a second of frames at the period
-constexpr qint64 kWatchedMs = 6000;   // ms, past the chooser's holds before a change
+constexpr QSize kWideView(480, 270); // wider than the narrowest reduced frame
+constexpr int kWatchedFrames = 40;   // a second of frames at the period
+constexpr qint64 kWatchedMs = 6000;  // ms, past the chooser's holds before a change
 
 // With the probe's one-line shader the renderer keeps the period at any
 // size here, so the view must stay at its full size: frames drawn straight
@@ -45,7 +45,9 @@ void TestViewSize::cheapViewStaysAtFullSize()
         seen << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
     QVERIFY2(drawnSizes == QList<QSize>{full},
              qPrintable(QStringLiteral("drew at %1 instead of only %2x%3")
-                            .arg(seen.join(QLatin1String(", "))).arg(full.width()).arg(full.height())));
+                            .arg(seen.join(QLatin1String(", ")))
+                            .arg(full.width())
+                            .arg(full.height())));
 }
 
 QTEST_MAIN(TestViewSize)

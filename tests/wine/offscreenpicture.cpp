@@ -48,8 +48,8 @@ void collect(Display *display, Window window, QSize size, QList<quint64> *found)
 QImage pictureOf(Display *display, Drawable drawable, QRect area)
 {
     QImage picture;
-    XImage *image = XGetImage(display, drawable, area.x(), area.y(), unsigned(area.width()),
-                              unsigned(area.height()), AllPlanes, ZPixmap);
+    XImage *image = XGetImage(display, drawable, area.x(), area.y(), unsigned(area.width()), unsigned(area.height()),
+                              AllPlanes, ZPixmap);
     if (!image)
         return picture;
     picture = QImage(area.size(), QImage::Format_RGB32);

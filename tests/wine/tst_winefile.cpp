@@ -100,9 +100,9 @@ void TestWineFile::downloadHoldsProgramAndLicences()
     while (entries.hasNext())
         found << QDir(windowsDeployDir()).relativeFilePath(entries.next());
     found.sort();
-    const QStringList expected{"Corvale.scr",         "LICENSE.txt",           "THIRD-PARTY-NOTICES.txt",
-                               "corvale-still.exe",   "licences/GPL-3.txt",    "licences/LGPL-3.txt",
-                               "licences/MinGW-w64.txt", "licences/Qt.txt"};
+    const QStringList expected{
+        "Corvale.scr",        "LICENSE.txt",         "THIRD-PARTY-NOTICES.txt", "corvale-still.exe",
+        "licences/GPL-3.txt", "licences/LGPL-3.txt", "licences/MinGW-w64.txt",  "licences/Qt.txt"};
     QCOMPARE(found, expected);
 }
 
@@ -135,7 +135,8 @@ void TestWineFile::importsOnlyWindowsLibraries()
     }
     QVERIFY2(imports.contains(QStringLiteral("KERNEL32.dll"), Qt::CaseInsensitive),
              qPrintable("imports not read: " + imports.join(", ")));
-    QVERIFY2(foreign.isEmpty(), qPrintable(binary + " needs " + foreign.join(", ") + "; imports: " + imports.join(", ")));
+    QVERIFY2(foreign.isEmpty(),
+             qPrintable(binary + " needs " + foreign.join(", ") + "; imports: " + imports.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestWineFile)

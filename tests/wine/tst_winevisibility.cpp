@@ -11,7 +11,7 @@
 
 #include <QTest>
 
-const QSize kClient(200, 150);           // the host's client area
+const QSize kClient(200, 150); // the host's client area
 
 // GUID_CONSOLE_DISPLAY_STATE's values.
 enum DisplayState { Off = 0, On = 1, Dimmed = 2 };
