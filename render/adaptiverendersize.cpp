@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "adaptiverendersize.h"
 
+#include "median.h"
 #include "repaintperiod.h"
 
 #include <QtMath>
@@ -21,13 +22,6 @@ constexpr qint64 kUpHoldMs = 5000;     // ms after a change before a step up
 constexpr double kOverBudget = 1.25;   // shader time over budget that makes a step down
 constexpr double kFarOverBudget = 3.0; // one frame this far over steps down without waiting for more
 constexpr double kUpHeadroom = 0.85;   // the rung above must fit this share of the budget
-
-double median(QVector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const int n = int(values.size());
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
 
 void keepNewest(QVector<double> &values, double value)
 {

@@ -11,6 +11,7 @@
 #include "repaintperiod.h"
 #include "viewsize.h"
 
+#include <QFile>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -295,9 +296,20 @@ void QtCorvale::buildShaderProgram()
         return;
     if (!m_program->addShaderFromSourceFile(QOpenGLShader::Vertex, kVertexSource))
         return;
-    if (!m_program->addShaderFromSourceFile(QOpenGLShader::Fragment, kFragmentSource))
+    if (!addFragmentShader())
         return;
     if (!m_program->bind())
         return;
     m_program->link();
+}
+
+bool QtCorvale::addFragmentShader()
+{
+    if (m_fragmentDefines.isEmpty())
+        return m_program->addShaderFromSourceFile(QOpenGLShader::Fragment, kFragmentSource);
+    QFile file(kFragmentSource);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // The shader has no version directive, so definitions may come first.
+    return m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, m_fragmentDefines + file.readAll());
 }

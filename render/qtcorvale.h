@@ -57,9 +57,14 @@ protected:
     // at full size only. Call before the view is shown.
     void pinRenderScale(qreal scale);
 
+    // Preprocessor lines put before the fragment source, to build one of the
+    // shader's compile-time variants. Call before the view is shown.
+    void setFragmentDefines(const QByteArray &defines) { m_fragmentDefines = defines; }
+
 private:
     void setupProjection();
     void buildShaderProgram();
+    bool addFragmentShader();
     void probeShaderCost();
     double quickestDrawMs(QSize size, const FrameClock &clock);
     void releaseFrameResources();
@@ -78,4 +83,5 @@ private:
     QSize m_renderSize;
     bool m_pictureSeen = true;
     int m_repaintTimer = 0; // 0: not running
+    QByteArray m_fragmentDefines;
 };

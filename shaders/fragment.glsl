@@ -5,7 +5,9 @@
 // seconds), and two parts of the same clock that the view computes in double
 // precision: iTimeLow, what iTime's rounding lost (the exact time is iTime +
 // iTimeLow), and iSwayPhase, 0.1 times the exact time reduced to [0, 2 pi).
-// Nothing else feeds the picture.
+// Nothing else feeds the picture. Built with CORVALE_FULL_MARCH defined,
+// every ray takes all its march samples, as it did before rays that can no
+// longer change their pixel stopped early: the same picture, for comparison.
 #ifdef GL_ES
 precision mediump int;
 precision mediump float;
@@ -31,6 +33,14 @@ const float levelSlope = 0.05;  // 1 - n.y: within about 18 degrees of level
 const float ambient = 0.4;
 const float diffuse = 2.25;
 const float fogRate = 0.005;    // per squared unit of distance
+
+// No terrain reaches terrainTop: the octaves sum to under 511/512 and the
+// lift adds under 1. Above it every step is positive, and from
+// terrainTop + dMax up heightmap is dMax whatever the ground below.
+const float terrainTop = 2.0;
+// Past fogReach the fog is under 2^-26 (exp(-0.005 * 64^2) = 1.3e-9): added
+// to the sky colour it cannot change a bit of it in single precision.
+const float fogReach = 64.0;
 
 // After hours of flight single-precision world positions are too coarse for
 // the finest octave and the normal, so positions are taken relative to an
@@ -89,6 +99,10 @@ vec4 octaveCell(vec2 q, float scale)
 // so no march step exceeds dMax.
 float heightmap(vec3 p)
 {
+#ifndef CORVALE_FULL_MARCH
+    if (p.y >= terrainTop + dMax)
+        return dMax;
+#endif
     float h = 0.0;
     float weight = 0.5;
     float scale = 1.0;
@@ -103,6 +117,9 @@ float heightmap(vec3 p)
 }
 
 // Steps by the vertical distance, so a ray below the surface walks back.
+// A ray that climbs above every peak only moves on from there, so once it
+// is also past the fog's reach its pixel is the sky colour, however far the
+// remaining samples would take it.
 float raymarch(vec3 rayOrigin, vec3 rayDirection)
 {
     float total = 0.0;
@@ -110,6 +127,10 @@ float raymarch(vec3 rayOrigin, vec3 rayDirection)
     for (int i = 0; i < marchSamples; i++) {
         if (abs(dist) <= marchDist)
             break;
+#ifndef CORVALE_FULL_MARCH
+        if (total > fogReach && rayDirection.y >= 0.0 && rayOrigin.y + total * rayDirection.y >= terrainTop)
+            break;
+#endif
         total += dist;
         dist = heightmap(rayOrigin + total * rayDirection);
     }

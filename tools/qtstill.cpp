@@ -18,6 +18,11 @@ void QtStill::setTime(double time)
     update();
 }
 
+void QtStill::setFullMarch(bool fullMarch)
+{
+    setFragmentDefines(fullMarch ? QByteArrayLiteral("#define CORVALE_FULL_MARCH\n") : QByteArray());
+}
+
 void QtStill::paintGL()
 {
     paintFrame(frameClockAt(m_time));

@@ -17,6 +17,10 @@ public:
     double time() const { return m_time; }
     void setTime(double time);
 
+    // Every ray takes all its march samples, as before the early stop: the
+    // same picture at the earlier cost. Call before the view is shown.
+    void setFullMarch(bool fullMarch);
+
 protected:
     void paintGL() override;
 
