@@ -8,10 +8,11 @@
 #include <QScreen>
 #include <QtMath>
 
-QImage renderStillFrame(QSize pixels, double time, QString *error)
+QImage renderStillFrame(QSize pixels, double time, QString *error, bool fullMarch)
 {
     QtStill view;
     view.setTime(time);
+    view.setFullMarch(fullMarch);
     // The widget is sized in device-independent pixels, the frame in
     // framebuffer pixels. The view is not on a screen yet, so it would
     // answer 1: ask the primary screen, where it will be.

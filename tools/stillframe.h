@@ -9,5 +9,6 @@
 // given animation time, off screen, through the terrain view's draw path.
 // The image keeps the framebuffer's alpha. Needs a QApplication on a
 // platform with OpenGL. Returns a null image and sets *error when the frame
-// cannot be made.
-QImage renderStillFrame(QSize pixels, double time, QString *error);
+// cannot be made. With `fullMarch`, the shader marches every ray to its
+// last sample, as it did before the early stop.
+QImage renderStillFrame(QSize pixels, double time, QString *error, bool fullMarch = false);
