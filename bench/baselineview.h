@@ -14,7 +14,9 @@ class BaselineView : public QOpenGLWidget, protected QOpenGLFunctions
     Q_OBJECT
 
 public:
-    explicit BaselineView(QWidget *parent = nullptr);
+    // samples: per pixel, 0 for the default surface; saverState: also the
+    // saver's blending and polygon smoothing, to tell what they cost.
+    explicit BaselineView(int samples, bool saverState, QWidget *parent = nullptr);
 
 protected:
     void initializeGL() override;
@@ -26,4 +28,5 @@ protected:
 private:
     QOpenGLShaderProgram m_program;
     QElapsedTimer m_clock;
+    bool m_saverState;
 };

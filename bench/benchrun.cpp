@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "benchrun.h"
 
-#include "benchclock.h"
 #include "childlog.h"
+#include "drawingwatch.h"
+#include "monotonicclock.h"
 #include "screenwatch.h"
 
 #include <QByteArray>
 
-#include <cstdio>
-#include <cstring>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,27 +22,6 @@ constexpr qint64 kFirstFrameTimeoutNs = 120'000'000'000;
 constexpr qint64 kFocusTimeoutNs = 10'000'000'000;
 constexpr qint64 kExitTimeoutNs = 60'000'000'000;
 constexpr qint64 kPollStepNs = 5'000'000; // how often a wait looks again at what it waits for
-
-double processCpuMs(qint64 pid)
-{
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    FILE *file = std::fopen(path, "r");
-    if (!file)
-        return -1;
-    char text[1024] = {};
-    const size_t length = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[length] = 0;
-    // The command name may hold spaces and parentheses; the fields follow the last ')'.
-    const char *fields = std::strrchr(text, ')');
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    if (!fields
-        || std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
-        return -1;
-    return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 BenchRun::BenchRun(ScreenWatch &watch, const QString &program, const QStringList &arguments)
     : m_watch(watch)
@@ -145,15 +123,8 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
     if (pumpUntil(monotonicNs() + qint64(settleMs) * 1'000'000, pidFd))
         return fail(QStringLiteral("ended on its own while settling"));
 
-    if (m_holdSteps) {
-        const QString failure =
-            m_holdSteps(pid, [&](int ms) { return !pumpUntil(monotonicNs() + qint64(ms) * 1'000'000, pidFd); });
-        if (!failure.isEmpty())
-            return fail(failure);
-    }
-
     const size_t firstHeld = frames.size();
-    const double cpuBefore = processCpuMs(pid);
+    const double cpuBefore = cpuMsOf(pid);
     const qint64 holdStart = monotonicNs();
     if (pumpUntil(holdStart + qint64(holdMs) * 1'000'000, pidFd))
         return fail(QStringLiteral("ended on its own while held"));
@@ -163,7 +134,7 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
         if (pumpUntil(qMin(holdCap, monotonicNs() + kPollStepNs), pidFd))
             return fail(QStringLiteral("ended on its own while held"));
     }
-    const double cpuAfter = processCpuMs(pid);
+    const double cpuAfter = cpuMsOf(pid);
     const qint64 holdEnd = monotonicNs();
     result.holdStartNs = holdStart;
     result.holdEndNs = holdEnd;
@@ -171,20 +142,13 @@ RunResult BenchRun::run(int settleMs, int holdMs, int minHeldFrames, int maxHold
     result.cpuMs = cpuAfter - cpuBefore;
     result.frames = int(frames.size() - firstHeld);
     for (size_t i = firstHeld + 1; i < frames.size(); ++i)
-        result.intervalsMs.push_back(double(frames[i] - frames[i - 1]) / kNsPerMs);
+        result.intervalsMs << double(frames[i] - frames[i - 1]) / kNsPerMs;
 
-    qint64 pressed = 0;
-    if (m_ending) {
-        pressed = monotonicNs();
-        m_ending();
-    } else {
-        if (!pumpUntilDone(kFocusTimeoutNs, pidFd, [&] { return m_watch.watchedWindowHasFocus(); }))
-            return fail(QStringLiteral("no window of it took the keyboard focus"));
-        pressed = m_watch.pressKey();
-    }
+    if (!pumpUntilDone(kFocusTimeoutNs, pidFd, [&] { return m_watch.watchedWindowHasFocus(); }))
+        return fail(QStringLiteral("no window of it took the keyboard focus"));
+    const qint64 pressed = m_watch.pressKey();
     if (!pumpUntil(pressed + kExitTimeoutNs, pidFd))
-        return fail(m_ending ? QStringLiteral("did not end once told to")
-                             : QStringLiteral("did not end on a key press"));
+        return fail(QStringLiteral("did not end on a key press"));
     result.exitMs = double(monotonicNs() - pressed) / kNsPerMs;
 
     int status = 0;

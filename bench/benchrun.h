@@ -4,8 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
-#include <functional>
 #include <vector>
 
 class ChildLog;
@@ -21,15 +21,11 @@ struct RunResult
     double heldMs = 0;      // length of the held window
     qint64 holdStartNs = 0; // the held window on the monotonic clock
     qint64 holdEndNs = 0;
-    double cpuMs = 0;                // user and system time spent in the held window
-    std::vector<double> intervalsMs; // between consecutive frames in the held window
-    double exitMs = 0;               // key press to the process having ended
-    double peakResidentKb = 0;       // highest resident memory over the whole life
+    double cpuMs = 0;            // user and system time spent in the held window
+    QVector<double> intervalsMs; // between consecutive frames in the held window
+    double exitMs = 0;           // key press to the process having ended
+    double peakResidentKb = 0;   // highest resident memory over the whole life
 };
-
-// User plus system time of the whole process (every thread), in
-// milliseconds; -1 when it cannot be read.
-double processCpuMs(qint64 pid);
 
 // Starts a program, waits for its first frame, lets it settle, holds it while
 // counting frames and CPU time, then ends it with a key press.
@@ -42,15 +38,6 @@ public:
     void setEnvironment(const QProcessEnvironment &environment) { m_environment = environment; }
     // Where the child's standard error goes; inherited by default.
     void captureStderr(ChildLog *log) { m_log = log; }
-
-    // Done in place of the held window, on the running program: given its
-    // process id and a wait that keeps reading the server's events (false
-    // when the program ended meanwhile); returns a failure, or nothing.
-    using Wait = std::function<bool(int ms)>;
-    using HoldSteps = std::function<QString(qint64 pid, const Wait &wait)>;
-    void setHoldSteps(HoldSteps steps) { m_holdSteps = std::move(steps); }
-    // Ends the program in place of a key press (a preview ignores keys).
-    void setEnding(std::function<void()> ending) { m_ending = std::move(ending); }
 
     // The held window lasts holdMs, and where fewer than minHeldFrames came
     // in it, longer until they have, up to maxHoldMs.
@@ -68,6 +55,4 @@ private:
     QStringList m_arguments;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     ChildLog *m_log = nullptr;
-    HoldSteps m_holdSteps;
-    std::function<void()> m_ending;
 };

@@ -1,29 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "benchstats.h"
 
+#include "median.h"
+
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 
-Spread spreadOf(std::vector<double> samples)
+Spread spreadOf(const QVector<double> &samples)
 {
-    Spread spread;
-    if (samples.empty())
-        return spread;
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    spread.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-    spread.low = samples.front();
-    spread.high = samples.back();
-    spread.count = int(n);
-    return spread;
+    if (samples.isEmpty())
+        return {};
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    return {median(samples), *low, *high};
 }
 
-double percentileOf(std::vector<double> samples, double fraction)
+QString spreadText(const QVector<double> &samples, int decimals)
 {
-    if (samples.empty())
+    const Spread s = spreadOf(samples);
+    return QStringLiteral("%1 (%2–%3)")
+        .arg(s.median, 0, 'f', decimals)
+        .arg(s.low, 0, 'f', decimals)
+        .arg(s.high, 0, 'f', decimals);
+}
+
+double percentileOf(QVector<double> samples, double fraction)
+{
+    if (samples.isEmpty())
         return 0;
     std::sort(samples.begin(), samples.end());
     const double rank = std::ceil(fraction * double(samples.size()));
-    const size_t index = size_t(std::max(1.0, rank)) - 1;
-    return samples[std::min(index, samples.size() - 1)];
+    const int index = int(std::max(1.0, rank)) - 1;
+    return samples[std::min(index, int(samples.size()) - 1)];
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <vector>
+#include <QString>
+#include <QVector>
 
 // Median and extremes of a set of samples: the median resists the odd slow
 // run on a busy machine, the extremes show how busy it was.
@@ -10,10 +11,20 @@ struct Spread
     double median = 0;
     double low = 0;
     double high = 0;
-    int count = 0;
 };
 
-Spread spreadOf(std::vector<double> samples);
+Spread spreadOf(const QVector<double> &samples);
+
+// "median (low–high)" with the given decimals.
+QString spreadText(const QVector<double> &samples, int decimals);
 
 // The given fraction (0..1) of the sorted samples lies at or below the result.
-double percentileOf(std::vector<double> samples, double fraction);
+double percentileOf(QVector<double> samples, double fraction);
+
+// The 1, 5 and 15 minute load averages, for the log and the tables' notes.
+QString loadAverage();
+
+inline const char *metText(bool met)
+{
+    return met ? "met" : "missed";
+}

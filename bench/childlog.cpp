@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "childlog.h"
 
-#include "benchclock.h"
+#include "monotonicclock.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 
+constexpr double kMsPerNs = 1e-6; // the timer counts nanoseconds
+
 QtBenchView::QtBenchView(QWidget *parent)
     : QtStill(parent)
 {
@@ -10,7 +12,7 @@ QtBenchView::QtBenchView(QWidget *parent)
 
 QtBenchView::~QtBenchView() = default;
 
-qint64 QtBenchView::timeFrame()
+double QtBenchView::timeFrame()
 {
     makeCurrent();
     // Anything queued before must not be billed to this frame.
@@ -19,7 +21,7 @@ qint64 QtBenchView::timeFrame()
     timer.start();
     paintGL();
     glFinish();
-    const qint64 elapsed = timer.nsecsElapsed();
+    const qint64 elapsedNs = timer.nsecsElapsed();
     doneCurrent();
-    return elapsed;
+    return double(elapsedNs) * kMsPerNs;
 }

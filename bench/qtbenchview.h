@@ -13,6 +13,6 @@ public:
     ~QtBenchView() override;
 
     // Draws one frame into the view's framebuffer and waits for the GL to
-    // finish it; returns the wall-clock time taken in nanoseconds.
-    qint64 timeFrame();
+    // finish it; returns the wall-clock time taken in milliseconds.
+    double timeFrame();
 };

@@ -1,52 +1,60 @@
 #!/usr/bin/env bash
 # Runs the benchmark on private virtual X servers (Mesa's software OpenGL)
 # and prints Markdown tables.
-#   bench/run.sh [BUILD_DIR]          the saver against the bare baseline
-#                                     program, then the terrain shader's cost
-#                                     per pixel (about 7 minutes)
-#   bench/run.sh --sizes [BUILD_DIR]  the sizes table alone: the terrain with
-#                                     an adaptive render size, at full size and
-#                                     the one-colour program from 320x180 to
-#                                     3840x2160 and on two screens
-#   bench/run.sh --unseen [BUILD_DIR] the saver and its preview seen, hidden
-#                                     and seen again: CPU per second seen
-#                                     against unseen (a few minutes)
-#   bench/run.sh --all [BUILD_DIR]    all three
+#   bench/run.sh [BUILD_DIR]           the saver against the bare baseline
+#                                      program, then the terrain shader's cost
+#                                      per pixel (about 7 minutes)
+#   bench/run.sh --sizes [BUILD_DIR]   the sizes table alone: the terrain with
+#                                      an adaptive render size, at full size and
+#                                      the one-colour program from 320x180 to
+#                                      3840x2160 and on two screens
+#   bench/run.sh --targets [BUILD_DIR] the targets in one run: the shader's early
+#                                      stop against marching every ray, the
+#                                      adaptive terrain against the one-colour
+#                                      program at 1920x1080, 3840x2160 and on two
+#                                      screens, the one-colour program's exit
+#                                      against the bare baseline
+#   bench/run.sh --all [BUILD_DIR]     all three
 # Without BUILD_DIR it sets up and builds into build/; with one it builds
-# only the bench targets into that folder. PAIRS (default 20) sets the runs of
-# each program for start-up, exit and memory; PACING_PAIRS (default 3) the
-# 10-second runs for pacing and CPU; SIZES_ROUNDS (default 5) the rounds of
-# the sizes table; UNSEEN_ROUNDS (default 3) those of the unseen table.
+# only the bench targets into that folder. The counts come from the
+# environment: CORVALE_BENCH_PAIRS (default 20) runs of each program for
+# start-up, exit and memory; CORVALE_BENCH_PACING_PAIRS (default 3) the
+# 10-second runs for pacing and CPU; CORVALE_BENCH_SIZES_ROUNDS (default 5)
+# the rounds at each screen size; CORVALE_BENCH_SHADER_ROUNDS (default 9)
+# the frames of each shader timed in-process at each size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 
+usage="usage: bench/run.sh [--sizes|--targets|--all] [BUILD_DIR] (--help: more)"
 tables=baseline
 case "${1:-}" in
   --sizes) tables=sizes; shift ;;
-  --unseen) tables=unseen; shift ;;
-  --all) tables="baseline sizes unseen"; shift ;;
+  --targets) tables=targets; shift ;;
+  --all) tables="baseline sizes targets"; shift ;;
   -h|--help) sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;;
-  -*) echo "usage: bench/run.sh [--sizes|--unseen|--all] [BUILD_DIR] (--help: more)" >&2; exit 2 ;;
+  -*) echo "$usage" >&2; exit 2 ;;
 esac
+if [[ "${1:-}" == -* ]]; then
+  echo "bench/run.sh: one option at a time; took ${tables// /, } and refuses $1 as the build folder" >&2
+  exit 2
+fi
 
 if [ $# -ge 1 ]; then
   ./scripts/install-packages.sh linux >&2
   build="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
   cmake -S . -B "$build" >/dev/null
-  cmake --build "$build" --parallel "$(nproc)" --target \
-    corvale corvale-flat corvale-baseline corvale-baseline-gl corvale-baseline-flat corvale-baseline-flat-4x \
-    corvale-baseline-flat-gl \
-    corvale-benchrun corvale-bench corvale-benchsizes corvale-benchunseen >&2
+  cmake --build "$build" --parallel "$(nproc)" \
+    --target corvale corvale-flat corvale-baseline corvale-bench corvale-benchrun >&2
 else
   ./scripts/setup.sh >&2
   build="$root/build"
 fi
 bin="$build/bin"
-pairs="${PAIRS:-20}"
-pacing_pairs="${PACING_PAIRS:-3}"
-sizes_rounds="${SIZES_ROUNDS:-5}"
-unseen_rounds="${UNSEEN_ROUNDS:-3}"
+pairs="${CORVALE_BENCH_PAIRS:-20}"
+pacing_pairs="${CORVALE_BENCH_PACING_PAIRS:-3}"
+sizes_rounds="${CORVALE_BENCH_SIZES_ROUNDS:-5}"
+shader_rounds="${CORVALE_BENCH_SHADER_ROUNDS:-9}"
 source "$root/tests/support/xservers.sh"
 in_xvfb() { CORVALE_TEST_SCREEN="$1" "$root/tests/support/run-in-xvfb.sh" "${@:2}"; }
 
@@ -61,75 +69,98 @@ two_screens() (
   "$@"
 )
 
-command -v glxinfo >/dev/null || { echo "bench/run.sh: glxinfo is missing (Debian's mesa-utils); scripts/setup.sh installs it" >&2; exit 1; }
+if ! command -v glxinfo >/dev/null; then
+  echo "bench/run.sh: glxinfo is missing (Debian's mesa-utils); scripts/setup.sh installs it" >&2
+  exit 1
+fi
 renderer=$(in_xvfb 64x64x24 glxinfo -B 2>/dev/null | grep -m1 'renderer string' | sed 's/.*: //' || true)
 renderer="${renderer:-an OpenGL renderer glxinfo could not name}"
 load_start=$(cut -d' ' -f1-3 /proc/loadavg)
 
+saver="$bin/Corvale.scr"
+flat="$bin/corvale-flat"
+# A program with its options is one argument; the quotes keep a path with spaces whole.
+baseline() { printf '"%s" %s' "$bin/corvale-baseline" "$*"; }
+runner="$bin/corvale-benchrun"
+# pairs ROWS LABEL SCREEN SUBJECT BASELINE [OPTION...]: rows of the saver against a baseline.
+pairs() {
+  local rows=$1 label=$2 screen=$3 subject=$4 against=$5
+  shift 5
+  case "$screen" in
+    two) two_screens 320x240 "$runner" --rows "$rows" --label "$label" "$@" "$subject" "$against" ;;
+    *) in_xvfb "$screen" "$runner" --rows "$rows" --label "$label" "$@" "$subject" "$against" ;;
+  esac
+}
+
 baseline_table() {
-  echo "| figure | Corvale /s: median (min–max) | baseline /s: median (min–max) | ratio: median (min–max) of pairs | goal |"
-  echo "|---|---|---|---|---|"
-  in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 500 --hold-ms 1000 \
-    --rows startup,exit,pacing,memory --label "terrain, 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
-  in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
-    --rows exit,pacing,cpu --label "one colour, 320x240" "$bin/corvale-flat" "$bin/corvale-baseline-flat"
+  local gl="baseline with the saver's GL state"
+  "$runner" --header pairs
+  pairs startup,exit,pacing,memory "terrain, 320x240" 320x240x24 "$saver" "$(baseline)" \
+    --rounds "$pairs" --settle-ms 500 --hold-ms 1000
+  pairs exit,pacing,cpu "one colour, 320x240" 320x240x24 "$flat" "$(baseline --flat)" \
+    --rounds "$pacing_pairs" --hold-ms 10000
   # Where the differences come from: the baseline with the saver's 4 samples
   # per pixel, and with those and the saver's blending and smoothing too.
-  in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 5000 \
-    --rows cpu --label "one colour, 320x240, baseline with 4 samples" "$bin/corvale-flat" "$bin/corvale-baseline-flat-4x"
-  in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 5000 \
-    --rows cpu --label "one colour, 320x240, baseline with the saver's GL state" "$bin/corvale-flat" "$bin/corvale-baseline-flat-gl"
-  in_xvfb 320x240x24 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
-    --rows startup --label "terrain, 320x240, baseline with the saver's GL state" "$bin/Corvale.scr" "$bin/corvale-baseline-gl"
-  in_xvfb 128x96x24 "$bin/corvale-benchrun" --pairs "$pacing_pairs" --hold-ms 10000 \
-    --rows pacing,cpu --label "terrain, 128x96" "$bin/Corvale.scr" "$bin/corvale-baseline"
-  two_screens 320x240 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
-    --rows startup,memory --label "terrain, two screens of 320x240" "$bin/Corvale.scr" "$bin/corvale-baseline"
-  two_screens 320x240 "$bin/corvale-benchrun" --pairs "$pairs" --settle-ms 200 --hold-ms 200 \
-    --rows startup --label "terrain, two screens of 320x240, baseline with the saver's GL state" "$bin/Corvale.scr" "$bin/corvale-baseline-gl"
-
+  pairs cpu "one colour, 320x240, baseline with 4 samples" 320x240x24 "$flat" "$(baseline --flat --samples 4)" \
+    --rounds "$pacing_pairs" --hold-ms 5000
+  pairs cpu "one colour, 320x240, $gl" 320x240x24 "$flat" "$(baseline --flat --saver-gl)" \
+    --rounds "$pacing_pairs" --hold-ms 5000
+  pairs startup "terrain, 320x240, $gl" 320x240x24 "$saver" "$(baseline --saver-gl)" \
+    --rounds "$pairs" --settle-ms 200 --hold-ms 200
+  pairs pacing,cpu "terrain, 128x96" 128x96x24 "$saver" "$(baseline)" --rounds "$pacing_pairs" --hold-ms 10000
+  pairs startup,memory "terrain, two screens of 320x240" two "$saver" "$(baseline)" \
+    --rounds "$pairs" --settle-ms 200 --hold-ms 200
+  pairs startup "terrain, two screens of 320x240, $gl" two "$saver" "$(baseline --saver-gl)" \
+    --rounds "$pairs" --settle-ms 200 --hold-ms 200
   echo
   echo "Terrain shader cost per pixel (frames timed in-process, against a one-colour shader):"
   echo
-  echo '```'
-  in_xvfb 320x240x24 "$bin/corvale-bench"
-  echo '```'
+  in_xvfb 320x240x24 "$bin/corvale-bench" --rounds "$shader_rounds"
 }
 
-# The terrain adaptive, at full size and the one-colour program at each size;
-# the targets rows gather in a file and follow as their own table.
-sizes_targets=$(mktemp)
-trap 'rm -f "$sizes_targets"' EXIT
-sizes=("$bin/corvale-benchsizes" --rounds "$sizes_rounds" --targets "$sizes_targets")
-sizes_table() {
+# The terrain adaptive (at full size too, unless told otherwise) and the
+# one-colour program at each screen; the targets rows gather in a file and
+# follow as their own table.
+targets_rows=$(mktemp)
+trap 'rm -f "$targets_rows"' EXIT
+sizes_rows() {
   local screen
-  : >"$sizes_targets"
-  "${sizes[@]}" --header figures
-  for screen in 320x180 1280x720 1920x1080 3840x2160; do
-    in_xvfb "${screen}x24" "${sizes[@]}" --label "$screen" "$bin/Corvale.scr" "$bin/corvale-flat"
+  : >"$targets_rows"
+  "$runner" --header figures
+  for screen in "$@"; do
+    in_xvfb "${screen}x24" "${sizes[@]}" --label "$screen" "$saver" "$flat"
   done
-  two_screens 1920x1080 "${sizes[@]}" --views 2 --label "two screens of 1920x1080" "$bin/Corvale.scr" "$bin/corvale-flat"
+  two_screens 1920x1080 "${sizes[@]}" --views 2 --label "two screens of 1920x1080" "$saver" "$flat"
   echo
-  "${sizes[@]}" --header targets
-  cat "$sizes_targets"
-  echo
-  "${sizes[@]}" --header notes
+  "$runner" --header targets
+  cat "$targets_rows"
 }
 
-# The saver covered, under the X server's screen saver, and the preview with
-# its host unmapped; a small screen, so that llvmpipe's frames come quickly.
-unseen_table() {
-  local unseen=("$bin/corvale-benchunseen" --rounds "$unseen_rounds")
-  echo "CPU per second seen against unseen:"
+sizes_table() {
+  sizes=("$runner" --sizes --rounds "$sizes_rounds" --targets "$targets_rows")
+  sizes_rows 320x180 1280x720 1920x1080 3840x2160
+}
+
+targets_table() {
+  echo "The terrain's cost per pixel, its early stop against marching every ray in full:"
   echo
-  "${unseen[@]}" --header
-  in_xvfb 320x240x24 "${unseen[@]}" "$bin/Corvale.scr"
+  in_xvfb 320x240x24 "$bin/corvale-bench" --rounds "$shader_rounds"
   echo
-  "${unseen[@]}" --notes
+  echo "The terrain adaptive against the one-colour program at full size:"
+  echo
+  sizes=("$runner" --sizes --no-full-size --rounds "$sizes_rounds" --targets "$targets_rows")
+  sizes_rows 1920x1080 3840x2160
+  echo
+  echo "The one-colour program's key to exit against the bare baseline's:"
+  echo
+  "$runner" --header pairs --results
+  pairs exit "one colour, 320x240" 320x240x24 "$flat" "$(baseline --flat)" \
+    --rounds "$pairs" --settle-ms 500 --hold-ms 1000 --results
 }
 
 for table in $tables; do
   "${table}_table"
   echo
 done
-echo "$(nproc) cores, $renderer; load average (1, 5, 15 min) at start $load_start, at end $(cut -d' ' -f1-3 /proc/loadavg)."
+load_end=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "$(nproc) cores, $renderer; load average (1, 5, 15 min) at start $load_start, at end $load_end."

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <unistd.h>
+
 // The share of the CPU it had while seen that a paused program may use:
 // what is left is the event loop waiting, and a look or two a second.
 constexpr qint64 kUnseenTicksPerSeenTick = 10; // unseen at most a tenth of seen
@@ -26,6 +28,12 @@ qint64 cpuTicksOf(qint64 pid)
     if (fields.size() < 13)
         return -1;
     return fields.at(11).toLongLong() + fields.at(12).toLongLong();
+}
+
+double cpuMsOf(qint64 pid)
+{
+    const qint64 ticks = cpuTicksOf(pid);
+    return ticks < 0 ? -1.0 : double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 QString PauseFigures::describe() const

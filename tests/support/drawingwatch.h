@@ -10,6 +10,8 @@
 
 // CPU time a process has used, user and system, all threads, in clock ticks.
 qint64 cpuTicksOf(qint64 pid);
+// The same in milliseconds; -1 when it cannot be read.
+double cpuMsOf(qint64 pid);
 
 // What a running program drew, and what it cost, over one interval.
 struct DrawingInterval

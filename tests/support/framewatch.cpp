@@ -11,6 +11,18 @@ static int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
+bool endsFrame(const XEvent &event, int damageEventBase, quint64 *drawable)
+{
+    if (event.type != damageEventBase + XDamageNotify)
+        return false;
+    const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+    if (drawable)
+        *drawable = damage.drawable;
+    // One drawing request may report several rectangles; the last says
+    // there are no more.
+    return !damage.more;
+}
+
 FrameWatch::FrameWatch(quint64 window)
 {
     XSetErrorHandler(ignoreXError);
@@ -53,11 +65,7 @@ void FrameWatch::readEvents()
     while (XPending(m_display)) {
         XEvent event;
         XNextEvent(m_display, &event);
-        if (event.type != m_eventBase + XDamageNotify)
-            continue;
-        // One drawing request may report several rectangles; the last says
-        // there are no more.
-        if (!reinterpret_cast<XDamageNotifyEvent &>(event).more)
+        if (endsFrame(event, m_eventBase))
             ++m_frames;
     }
 }

@@ -4,6 +4,11 @@
 #include <QtGlobal>
 
 typedef struct _XDisplay Display;
+union _XEvent;
+
+// True when the event is the last damage report of one drawing request,
+// which counts as one frame shown; *drawable is then the window drawn on.
+bool endsFrame(const _XEvent &event, int damageEventBase, quint64 *drawable = nullptr);
 
 // Counts the frames a window shows, seen as damage on the X server through a
 // connection of its own. Two frames painted after an input event prove that

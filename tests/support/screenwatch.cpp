@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "screenwatch.h"
 
-#include "benchclock.h"
+#include "framewatch.h"
+#include "monotonicclock.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -67,11 +68,8 @@ void ScreenWatch::readEvents()
             XDamageCreate(m_display, window, XDamageReportRawRectangles);
             m_windows.push_back(window);
             XFlush(m_display);
-        } else if (event.type == m_damageEventBase + XDamageNotify) {
-            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
-            // One drawing request may report several rectangles; the last says so.
-            const bool watched = std::find(m_windows.begin(), m_windows.end(), damage.drawable) != m_windows.end();
-            if (watched && !damage.more)
+        } else if (quint64 drawable = 0; endsFrame(event, m_damageEventBase, &drawable)) {
+            if (std::find(m_windows.begin(), m_windows.end(), drawable) != m_windows.end())
                 m_frameTimes.push_back(now);
         }
     }

@@ -1,4 +1,4 @@
-// Fragment stage for the benchmark: one colour everywhere, so a frame costs
+// Fragment stage of the one-colour program: one colour everywhere, so a frame costs
 // only the draw path around the terrain shader. Same uniforms, unused.
 #ifdef GL_ES
 precision mediump int;
