@@ -9,9 +9,6 @@
 
 #include <unistd.h>
 
-// The share of the CPU it had while seen that a paused program may use:
-// what is left is the event loop waiting, and a look or two a second.
-constexpr qint64 kUnseenTicksPerSeenTick = 10; // unseen at most a tenth of seen
 // Frames that prove the repaint timer runs again, not a single repaint of
 // an exposed window.
 constexpr int kFramesAfterResume = 3;
@@ -47,6 +44,29 @@ QString PauseFigures::describe() const
         .arg(resumeMs)
         .arg(seenAgain.frames)
         .arg(seenAgain.ticks);
+}
+
+QString PauseFigures::tableHeader()
+{
+    return QStringLiteral("| case | CPU ms/s seen | CPU ms/s unseen | CPU ms/s seen again | frames/s seen | frames/s "
+                          "unseen | frames/s seen again | unseen / seen CPU | target | result |\n"
+                          "|---|---|---|---|---|---|---|---|---|---|");
+}
+
+QString PauseFigures::tableRow(const QString &name, int spanMs) const
+{
+    const double msPerTick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const double spanS = spanMs / 1000.0;
+    const auto cpu = [&](const DrawingInterval &i) { return QString::number(i.ticks * msPerTick / spanS, 'f', 1); };
+    const auto fps = [&](const DrawingInterval &i) { return QString::number(i.frames / spanS, 'f', 1); };
+    const qint64 seenTicks = seen.ticks + seenAgain.ticks;
+    const double share = seenTicks > 0 ? 2.0 * double(unseen.ticks) / double(seenTicks) : 0.0;
+    const double target = 1.0 / double(kUnseenTicksPerSeenTick);
+    return QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | ≤ %9 | %10 |")
+        .arg(name, cpu(seen), cpu(unseen), cpu(seenAgain), fps(seen), fps(unseen), fps(seenAgain))
+        .arg(share, 0, 'f', 3)
+        .arg(target, 0, 'f', 1)
+        .arg(share <= target && unseen.frames == 0 ? QStringLiteral("met") : QStringLiteral("missed"));
 }
 
 DrawingWatch::DrawingWatch(ProgramRun &run, quint64 window)

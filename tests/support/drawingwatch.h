@@ -8,6 +8,10 @@
 
 #include <functional>
 
+// The share of the CPU it had while seen that a paused program may use:
+// what is left is the event loop waiting, and a look or two a second.
+constexpr qint64 kUnseenTicksPerSeenTick = 10; // unseen at most a tenth of seen
+
 // CPU time a process has used, user and system, all threads, in clock ticks.
 qint64 cpuTicksOf(qint64 pid);
 // The same in milliseconds; -1 when it cannot be read.
@@ -28,6 +32,11 @@ struct PauseFigures
     qint64 resumeMs = -1; // shown again to the next frame
     DrawingInterval seenAgain;
     QString describe() const;
+    // The same per second over spans of spanMs, as a row of a Markdown table
+    // whose header tableHeader() gives: CPU and frames seen, unseen and seen
+    // again, and unseen against both seen spans.
+    QString tableRow(const QString &name, int spanMs) const;
+    static QString tableHeader();
 };
 
 // One window of a running program, watched for frames and CPU while the

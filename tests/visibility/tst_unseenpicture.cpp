@@ -32,10 +32,17 @@ class TestUnseenPicture : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void pausesWhileUnseen_data();
     void pausesWhileUnseen();
 };
+
+void TestUnseenPicture::initTestCase()
+{
+    // Each row below adds its figures to this table, for docs/benchmark.md.
+    qInfo("%s", qPrintable(PauseFigures::tableHeader()));
+}
 
 void TestUnseenPicture::cleanup()
 {
@@ -122,6 +129,7 @@ void TestUnseenPicture::pausesWhileUnseen()
     PauseFigures figures;
     const bool paused = watch.pauseAndResume(hide, show, kResumeMs, &figures, &failure);
     qInfo("%s", qPrintable(figures.describe()));
+    qInfo("%s", qPrintable(figures.tableRow(QString::fromUtf8(QTest::currentDataTag()), kDrawingSpanMs)));
     QVERIFY2(paused, qPrintable(failure));
 
     // Hidden again, it still ends the way it always does.
