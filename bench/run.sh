@@ -28,6 +28,7 @@ root="$PWD"
 
 usage="usage: bench/run.sh [--sizes|--targets|--all] [BUILD_DIR] (--help: more)"
 tables=baseline
+taken="${1:-}"
 case "${1:-}" in
   --sizes) tables=sizes; shift ;;
   --targets) tables=targets; shift ;;
@@ -36,7 +37,7 @@ case "${1:-}" in
   -*) echo "$usage" >&2; exit 2 ;;
 esac
 if [[ "${1:-}" == -* ]]; then
-  echo "bench/run.sh: one option at a time; took ${tables// /, } and refuses $1 as the build folder" >&2
+  echo "bench/run.sh: one option at a time: took $taken; $1 is not a build folder" >&2
   exit 2
 fi
 
