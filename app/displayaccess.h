@@ -18,3 +18,7 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
 
 // The value of the toolkit's own `-platform` option in argv, if any.
 QString platformArgumentOf(int argc, char *argv[]);
+
+// The platform the toolkit is asked for before its command line:
+// QT_QPA_PLATFORM, or the toolkit's default here.
+QString toolkitPlatform();

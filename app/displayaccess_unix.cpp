@@ -49,6 +49,17 @@ QStringList requestedPlatforms(const QString &platformArgument)
 
 } // namespace
 
+QString toolkitPlatform()
+{
+    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!asked.isEmpty())
+        return asked;
+    // Qt 5.15 and 6.4 alike try Wayland first in a Wayland session.
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+        return QStringLiteral("wayland;xcb");
+    return QStringLiteral("xcb");
+}
+
 bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *problem)
 {
     if (need == DisplayNeed::X11Display) {

@@ -8,6 +8,7 @@
 #include "qtsettings.h"
 #include "runmode.h"
 #include "terminationsignals.h"
+#include "toolkitoptions.h"
 
 #include <QApplication>
 #include <QList>
@@ -72,8 +73,8 @@ static QStringList commandLineOf(int argc, char *argv[])
 int main(int argc, char *argv[])
 {
     QString displayProblem;
-    const DisplayNeed need =
-        runModeFor(commandLineOf(argc, argv)) == RunMode::Preview ? DisplayNeed::X11Display : DisplayNeed::AnyDisplay;
+    const RunMode mode = runModeFor(withoutToolkitOptions(commandLineOf(argc, argv), toolkitPlatform()));
+    const DisplayNeed need = mode == RunMode::Preview ? DisplayNeed::X11Display : DisplayNeed::AnyDisplay;
     if (!prepareDisplay(need, platformArgumentOf(argc, argv), &displayProblem)) {
         std::fprintf(stderr, "Corvale: %s\n", qPrintable(displayProblem));
         return kExitNoDisplay;

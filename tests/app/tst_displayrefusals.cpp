@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 using Environment = QList<QPair<QString, QString>>; // an empty value unsets the variable
@@ -24,6 +26,35 @@ QString unusedDisplay()
     }
 }
 
+// Whether the process catches SIGTERM; the program does from just after its
+// display check on.
+bool catchesTermination(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
+}
+
+RunOptions optionsFor(const QString &runtimeFolder, const Environment &environment)
+{
+    RunOptions options;
+    options.workingDirectory = runtimeFolder;
+    options.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    options.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    for (const auto &variable : environment) {
+        if (variable.second.isEmpty())
+            options.environment.remove(variable.first);
+        else
+            options.environment.insert(variable.first, variable.second);
+    }
+    return options;
+}
+
 } // namespace
 
 class TestDisplayRefusals : public QObject
@@ -33,6 +64,8 @@ class TestDisplayRefusals : public QObject
 private slots:
     void refusesWithoutDisplay_data();
     void refusesWithoutDisplay();
+    void toolkitOptionsAreNotTheMode_data();
+    void toolkitOptionsAreNotTheMode();
 
 private:
     QTemporaryDir m_scratch; // an empty runtime folder: no Wayland compositor's socket in it
@@ -61,6 +94,9 @@ void TestDisplayRefusals::refusesWithoutDisplay_data()
     QTest::newRow("saver, Wayland asked, none running") << program << QStringList{"/s"} << waylandAsked;
     QTest::newRow("preview, Wayland asked, DISPLAY unset")
         << program << QStringList{"/p", "4194305"} << waylandAskedNoX;
+    // The mode is read after the toolkit's own options, as the program reads it.
+    QTest::newRow("preview after --platform offscreen, DISPLAY unset")
+        << program << QStringList{"--platform", "offscreen", "/p", "4194305"} << noDisplay;
     // With no platform asked for, Qt 5 never falls back to Wayland, nor Qt 6
     // outside a Wayland session.
     QFile socket(m_scratch.filePath(QStringLiteral("wayland-socket")));
@@ -83,25 +119,41 @@ void TestDisplayRefusals::refusesWithoutDisplay()
     QVERIFY2(!program.isEmpty(), qPrintable(programVariable + QStringLiteral(" is not set")));
     QVERIFY(m_scratch.isValid());
 
-    RunOptions options;
-    options.workingDirectory = m_scratch.path();
-    options.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    options.environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_scratch.path());
-    for (const auto &variable : environment) {
-        if (variable.second.isEmpty())
-            options.environment.remove(variable.first);
-        else
-            options.environment.insert(variable.first, variable.second);
-    }
-
     // A refusal comes before any window would.
-    ProgramRun run(program, arguments, options);
+    ProgramRun run(program, arguments, optionsFor(m_scratch.path(), environment));
     QString failure;
     QVERIFY2(run.expectExit(kExitNoDisplay, kWindowMs, &failure), qPrintable(failure));
     const QByteArray errors = run.errorOutput().trimmed();
     QVERIFY2(!errors.isEmpty() && !errors.contains('\n') && errors.toLower().contains("display"),
              qPrintable(QStringLiteral("not one line about the display: ") + run.describe()));
     QVERIFY2(!QFileInfo::exists(m_scratch.filePath(QStringLiteral("frame.png"))), "a frame was written");
+}
+
+// The saver on a platform that needs no display is not refused because one
+// of the toolkit's options, read as the mode, made it look like the preview.
+void TestDisplayRefusals::toolkitOptionsAreNotTheMode_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("-platform offscreen /s") << QStringList{"-platform", "offscreen", "/s"};
+    QTest::newRow("-platformtheme x --platform offscreen /s")
+        << QStringList{"-platformtheme", "x", "--platform", "offscreen", "/s"};
+    QTest::newRow("-plugin x -platform offscreen /s") << QStringList{"-plugin", "x", "-platform", "offscreen", "/s"};
+}
+
+void TestDisplayRefusals::toolkitOptionsAreNotTheMode()
+{
+    QFETCH(QStringList, arguments);
+    QVERIFY(m_scratch.isValid());
+
+    ProgramRun run(corvaleExecutable(), arguments, optionsFor(m_scratch.path(), {{"DISPLAY", ""}}));
+    // A refusal ends the program before it catches SIGTERM.
+    QVERIFY2(QTest::qWaitFor([&] { return !run.isRunning() || catchesTermination(run.pid()); }, kWindowMs),
+             qPrintable(run.describe()));
+    run.sendSignal(SIGTERM); // does nothing once it has ended
+    QVERIFY2(run.waitForEnd(kCleanEndMs), qPrintable(run.describe()));
+    // The offscreen platform has no OpenGL without X: a Qt 6 build says so and ends.
+    QVERIFY2(!run.crashed() && (run.exitCode() == 0 || run.exitCode() == kExitNoOpenGl), qPrintable(run.describe()));
 }
 
 QTEST_GUILESS_MAIN(TestDisplayRefusals)

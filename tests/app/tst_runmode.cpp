@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "runmode.h"
+#include "toolkitoptions.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestRunMode : public QObject
 private slots:
     void choosesModeFromSecondCharacter_data();
     void choosesModeFromSecondCharacter();
+    void removesToolkitOptionsAsQtDoes_data();
+    void removesToolkitOptionsAsQtDoes();
 };
 
 void TestRunMode::choosesModeFromSecondCharacter_data()
@@ -50,6 +53,90 @@ void TestRunMode::choosesModeFromSecondCharacter()
     QFETCH(QStringList, arguments);
     QFETCH(RunMode, mode);
     QCOMPARE(runModeFor(arguments), mode);
+}
+
+// Each row's remaining words are what QCoreApplication::arguments() gave with
+// that command line under Qt 5.15 and 6.4 alike.
+void TestRunMode::removesToolkitOptionsAsQtDoes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform"); // asked for before the command line
+    QTest::addColumn<QStringList>("remaining");
+
+    const QString program = QStringLiteral("Corvale.scr");
+    const QString x11 = QStringLiteral("xcb");
+    const QString offscreen = QStringLiteral("offscreen");
+    QTest::newRow("-platform offscreen /s")
+        << QStringList{program, "-platform", "offscreen", "/s"} << x11 << QStringList{program, "/s"};
+    QTest::newRow("--platform offscreen /s")
+        << QStringList{program, "--platform", "offscreen", "/s"} << x11 << QStringList{program, "/s"};
+    QTest::newRow("-platform as the last word")
+        << QStringList{program, "/s", "-platform"} << x11 << QStringList{program, "/s"};
+    QTest::newRow("-platform=offscreen is no option") << QStringList{program, "-platform=offscreen", "/s"} << x11
+                                                      << QStringList{program, "-platform=offscreen", "/s"};
+    QTest::newRow("-Platform is no option") << QStringList{program, "-Platform", "offscreen", "/s"} << x11
+                                            << QStringList{program, "-Platform", "offscreen", "/s"};
+    QTest::newRow("flags") << QStringList{program, "-reverse", "--testability", "-widgetcount", "-qdebug", "/p", "7"}
+                           << x11 << QStringList{program, "/p", "7"};
+    QTest::newRow("values in the next word")
+        << QStringList{program, "-platformtheme", "gtk3",   "-plugin",     "evdevmouse", "-qwindowtitle",
+                       "T",     "-qmljsdebugger", "port:1", "-stylesheet", "a.qss",      "/s"}
+        << offscreen << QStringList{program, "/s"};
+    QTest::newRow("values after an equals sign")
+        << QStringList{program, "-style=fusion", "--stylesheet=a.qss", "-qmljsdebugger=port:1", "/s"} << x11
+        << QStringList{program, "/s"};
+    QTest::newRow("-style as the last word stays")
+        << QStringList{program, "/s", "-style"} << x11 << QStringList{program, "/s", "-style"};
+    QTest::newRow("-session with an empty value")
+        << QStringList{program, "-session", "", "/s"} << x11 << QStringList{program, "/s"};
+    QTest::newRow("the mode word stays") << QStringList{program, "-s", "-platform", "offscreen"} << x11
+                                         << QStringList{program, "-s"};
+    QTest::newRow("--s stays") << QStringList{program, "--s"} << x11 << QStringList{program, "--s"};
+    QTest::newRow("Qt 4's X11 options stay") << QStringList{program, "-ncols", "3", "-sync", "-fn", "x", "/s"} << x11
+                                             << QStringList{program, "-ncols", "3", "-sync", "-fn", "x", "/s"};
+
+    // X11's options belong to Qt only where it runs on X11.
+    QTest::newRow("-display and -nograb on X11")
+        << QStringList{program, "--display", ":1", "-nograb", "/p", "7"} << x11 << QStringList{program, "/p", "7"};
+    QTest::newRow("-display on offscreen stays")
+        << QStringList{program, "-platform", "offscreen", "-display", ":1", "/s"} << x11
+        << QStringList{program, "-display", ":1", "/s"};
+    QTest::newRow("-nograb with offscreen asked for")
+        << QStringList{program, "-nograb", "/s"} << offscreen << QStringList{program, "-nograb", "/s"};
+    QTest::newRow("-platform xcb makes -title and -display Qt's")
+        << QStringList{program, "-platform", "xcb", "-title", "T", "-display", ":1", "/s"} << offscreen
+        << QStringList{program, "/s"};
+    QTest::newRow("-geometry before -platform offscreen")
+        << QStringList{program, "-geometry", "10x10", "-platform", "offscreen", "/s"} << x11
+        << QStringList{program, "/s"};
+    QTest::newRow("-title after -platform offscreen stays")
+        << QStringList{program, "-platform", "offscreen", "-title", "T", "/s"} << x11
+        << QStringList{program, "-title", "T", "/s"};
+    QTest::newRow("-title in a Wayland session stays")
+        << QStringList{program, "-title", "T", "/s"} << QStringLiteral("wayland;xcb")
+        << QStringList{program, "-title", "T", "/s"};
+    QTest::newRow("-display on Windows stays")
+        << QStringList{program, "-display", ":1", "/s"} << QStringLiteral("windows")
+        << QStringList{program, "-display", ":1", "/s"};
+
+    // Qt's passes, one after another: a word one pass leaves can be the
+    // value of an option a later pass reads.
+    QTest::newRow("-session takes the word after -platform's value")
+        << QStringList{program, "-session", "-platform", "offscreen", "/s"} << x11 << QStringList{program};
+    QTest::newRow("-session takes the word after -display's value")
+        << QStringList{program, "-session", "-display", ":1", "/s"} << x11 << QStringList{program};
+    QTest::newRow("-style and -session in one pass")
+        << QStringList{program, "-style", "-session", "x", "/s"} << x11 << QStringList{program, "x", "/s"};
+    QTest::newRow("-stylesheet after -session's pass")
+        << QStringList{program, "-stylesheet", "-session", "x", "/s"} << x11 << QStringList{program};
+}
+
+void TestRunMode::removesToolkitOptionsAsQtDoes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, remaining);
+    QCOMPARE(withoutToolkitOptions(arguments, platform), remaining);
 }
 
 QTEST_APPLESS_MAIN(TestRunMode)
