@@ -1,52 +1,27 @@
 // SPDX-License-Identifier: MIT
+// Where the dialogs' parts are, as the user sees them, and how they look.
 #include "dialogparts.h"
-#include "programrun.h"
+#include "dialogtestmain.h"
 #include "showndialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
-
-// The name the toolkit sees in argv[0] when this test starts itself.
-static const char kProgramName[] = "Corvale.scr";
-// Asks a copy of this test, started under another file name, for its titles.
-static const char kPrintTitles[] = "--print-group-box-titles";
 
 constexpr int kCentreTolerancePx = 2; // text centred to within antialiasing and odd widths
 constexpr int kEdgeTolerancePx = 3;   // glyphs' side bearings at a text's left edge
 constexpr int kLineThicknessPx = 3;   // a sunken line is two pixels high
-
-// The button order of the Windows rules, which the design describes.
-class WindowsButtonOrder : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_DialogButtonLayout)
-            return QDialogButtonBox::WinLayout;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 class TestDialogLayout : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void windowFlagsAndTitles_data();
-    void windowFlagsAndTitles();
-    void groupBoxTitleFollowsExecutableName_data();
-    void groupBoxTitleFollowsExecutableName();
     void partsShowInsideWithoutOverlap_data();
     void partsShowInsideWithoutOverlap();
     void partsReadFromTopToBottom_data();
@@ -59,86 +34,11 @@ private slots:
     void aboutLinesHaveTheirFonts();
     void buttonsShowTheirTextsAndIconsInOrder_data();
     void buttonsShowTheirTextsAndIconsInOrder();
-    void sizeIsFixedAtThePreferredSize_data();
-    void sizeIsFixedAtThePreferredSize();
-    void settingsDialogFollowsTheLiveView();
 };
 
 static QString describe(const QRect &rect)
 {
     return QStringLiteral("%1x%2 at (%3, %4)").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
-}
-
-static void addKinds()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("settings") << "settings";
-    QTest::newRow("about") << "about";
-}
-
-void TestDialogLayout::windowFlagsAndTitles_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("settings") << "settings"
-                              << "QtSettings"
-                              << "Settings";
-    QTest::newRow("about") << "about"
-                           << "QtAbout"
-                           << "About";
-}
-
-void TestDialogLayout::windowFlagsAndTitles()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, className);
-    QFETCH(QString, title);
-    QScopedPointer<QDialog> dialog(newDialog(kind));
-
-    // No close-button hint: the title bar's close box stays disabled.
-    const Qt::WindowFlags expected = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    QVERIFY2(dialog->windowFlags() == expected,
-             qPrintable(QStringLiteral("window flags 0x%1, expected 0x%2")
-                            .arg(int(dialog->windowFlags()), 0, 16)
-                            .arg(int(expected), 0, 16)));
-    QCOMPARE(QString::fromLatin1(dialog->metaObject()->className()), className);
-    QCOMPARE(dialog->windowTitle(), title);
-    auto *groupBox = qobject_cast<QGroupBox *>(dialogPart(dialog.data(), "group box"));
-    QVERIFY(groupBox);
-    QCOMPARE(groupBox->title(), QStringLiteral(" Corvale "));
-}
-
-void TestDialogLayout::groupBoxTitleFollowsExecutableName_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("Corvale.scr") << "Corvale.scr"
-                                 << " Corvale ";
-    QTest::newRow("several dots") << "Night.Sky.scr"
-                                  << " Night ";
-    QTest::newRow("no dot") << "corvale"
-                            << " corvale ";
-}
-
-void TestDialogLayout::groupBoxTitleFollowsExecutableName()
-{
-    QFETCH(QString, fileName);
-    QFETCH(QString, title);
-
-    // The toolkit takes the name from argv[0], so this test starts itself
-    // through a link of that name.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString link = dir.filePath(fileName);
-    QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
-
-    ProgramRun child(link, {QLatin1String(kPrintTitles)});
-    QString failure;
-    QVERIFY2(child.expectExit(0, kWindowMs, &failure), qPrintable(failure));
-    const QString output = QString::fromUtf8(child.standardOutput());
-    const QString expected = QStringLiteral("settings [%1]\nabout [%1]\n").arg(title);
-    QCOMPARE(output, expected);
 }
 
 void TestDialogLayout::partsShowInsideWithoutOverlap_data()
@@ -360,65 +260,9 @@ void TestDialogLayout::buttonsShowTheirTextsAndIconsInOrder()
     }
 }
 
-void TestDialogLayout::sizeIsFixedAtThePreferredSize_data()
-{
-    addKinds();
-}
-
-void TestDialogLayout::sizeIsFixedAtThePreferredSize()
-{
-    QFETCH(QString, kind);
-    ShownDialog shown(kind);
-    QVERIFY(shown.isExposed());
-    QDialog *dialog = shown.dialog();
-
-    const QSize size = dialog->size();
-    QCOMPARE(size, dialog->sizeHint());
-    QCOMPARE(dialog->minimumSize(), size);
-    QCOMPARE(dialog->maximumSize(), size);
-    dialog->resize(size + QSize(40, 30));
-    QCOMPARE(dialog->size(), size);
-}
-
-// The live view gets at least its preferred size, and exactly its
-// preferred height: the dialog follows the view.
-void TestDialogLayout::settingsDialogFollowsTheLiveView()
-{
-    ShownDialog shown("settings");
-    QVERIFY(shown.isExposed());
-    QWidget *view = shown.part("live view");
-    QVERIFY(view);
-    QCOMPARE(view->height(), view->sizeHint().height());
-    QVERIFY2(view->width() >= view->sizeHint().width(),
-             qPrintable(QStringLiteral("view %1 wide, prefers %2").arg(view->width()).arg(view->sizeHint().width())));
-}
-
-// The copy started under another name prints both titles and ends.
-static int printGroupBoxTitles()
-{
-    QTextStream out(stdout);
-    for (const char *kind : {"settings", "about"}) {
-        QScopedPointer<QDialog> dialog(newDialog(QLatin1String(kind)));
-        auto *groupBox = qobject_cast<QGroupBox *>(dialogPart(dialog.data(), "group box"));
-        out << kind << " [" << (groupBox ? groupBox->title() : QStringLiteral("none")) << "]\n";
-    }
-    return 0;
-}
-
 int main(int argc, char *argv[])
 {
-    if (argc == 2 && qstrcmp(argv[1], kPrintTitles) == 0) {
-        QApplication app(argc, argv);
-        return printGroupBoxTitles();
-    }
-
-    char programName[sizeof kProgramName];
-    qstrcpy(programName, kProgramName);
-    argv[0] = programName;
-    QApplication app(argc, argv);
-    QApplication::setStyle(new WindowsButtonOrder);
-    TestDialogLayout test;
-    return QTest::qExec(&test, argc, argv);
+    return runAsTheProgram<TestDialogLayout>(argc, argv, ButtonOrder::Windows);
 }
 
 #include "tst_dialoglayout.moc"

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "dialogparts.h"
+#include "dialogtestmain.h"
 #include "programrun.h"
 #include "xtools.h"
 
-#include <QApplication>
 #include <QScopedPointer>
-#include <QTest>
-
-// The toolkit names the application after argv[0]; the dialogs built here
-// must match the real program's, whose file is Corvale.scr.
-static const char kProgramName[] = "Corvale.scr";
 
 class TestSettingsProgram : public QObject
 {
@@ -120,12 +115,7 @@ void TestSettingsProgram::aboutBoxClosesAlone()
 
 int main(int argc, char *argv[])
 {
-    char programName[sizeof kProgramName];
-    qstrcpy(programName, kProgramName);
-    argv[0] = programName;
-    QApplication app(argc, argv);
-    TestSettingsProgram test;
-    return QTest::qExec(&test, argc, argv);
+    return runAsTheProgram<TestSettingsProgram>(argc, argv, ButtonOrder::Desktop);
 }
 
 #include "tst_settingsprogram.moc"
