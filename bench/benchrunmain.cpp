@@ -97,18 +97,18 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("baseline"), QStringLiteral("The program it is set against."));
     parser.process(application);
 
-    const QString header = parser.value(headerOption);
-    if (header == QLatin1String("pairs"))
-        printPairsHeader(parser.isSet(resultsOption));
-    else if (header == QLatin1String("figures"))
-        printFiguresHeader();
-    else if (header == QLatin1String("targets"))
-        printTargetsHeader(stdout);
-    if (parser.isSet(headerOption))
-        return header == QLatin1String("pairs") || header == QLatin1String("figures")
-                || header == QLatin1String("targets")
-            ? 0
-            : 2;
+    if (parser.isSet(headerOption)) {
+        const QString header = parser.value(headerOption);
+        if (header == QLatin1String("pairs"))
+            printPairsHeader(parser.isSet(resultsOption));
+        else if (header == QLatin1String("figures"))
+            printFiguresHeader();
+        else if (header == QLatin1String("targets"))
+            printTargetsHeader();
+        else
+            return 2;
+        return 0;
+    }
 
     const bool sizes = parser.isSet(sizesOption);
     const Defaults &d = sizes ? kSizes : kPairs;

@@ -187,13 +187,11 @@ void printFiguresHeader()
                 "frame, ms: median (min–max) |\n|---|---|---|---|---|---|---|---|\n");
 }
 
-void printTargetsHeader(std::FILE *out)
+void printTargetsHeader()
 {
-    std::fprintf(
-        out,
-        "| screen | adaptive fps / one-colour fps: median (min–max) of rounds | ≥ %.1f | adaptive − one-colour "
-        "key to exit, ms: median of rounds; worst − worst | both ≤ +%.0f ms |\n|---|---|---|---|---|\n",
-        kFpsRatioTarget, kExitDifferenceTargetMs);
+    std::printf("| screen | adaptive fps / one-colour fps: median (min–max) of rounds | ≥ %.1f | adaptive − one-colour "
+                "key to exit, ms: median of rounds; worst − worst | both ≤ +%.0f ms |\n|---|---|---|---|---|\n",
+                kFpsRatioTarget, kExitDifferenceTargetMs);
 }
 
 void printFiguresRow(const QString &screen, const ProgramRuns &program, int views)

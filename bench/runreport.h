@@ -41,7 +41,7 @@ void printPairsRows(const QString &label, const QStringList &rows, const Program
 // the adaptive terrain against the one-colour program, round by round.
 void printFiguresHeader();
 void printFiguresRow(const QString &screen, const ProgramRuns &program, int views);
-void printTargetsHeader(std::FILE *out);
+void printTargetsHeader();
 void printTargetsRow(std::FILE *out, const QString &screen, const ProgramRuns &adaptive, const ProgramRuns &flat);
 
 // One line on a run, for the log: its figures and its render sizes over time.
