@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "hostwindow.h"
+
 #include "hoststandin.h"
 
 #include <windows.h>
