@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: MIT
+#include "debianpackage.h"
+#include "packagingchecks.h"
+#include "scratchinstall.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+// The Debian package of what is built: its files, fields, documents and
+// program, as Debian's tools read them.
+class TestInstallDebPackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void packageHoldsTheInstallAndItsDependencies();
+    void packageNamesOneVersion_data();
+    void packageNamesOneVersion();
+    void packageCopyrightIsLicenseInDebianFormat();
+    void packageChangelogNamesPackageAndMaintainer();
+    void packageDocumentsCompressedReproducibly_data();
+    void packageDocumentsCompressedReproducibly();
+    void packageProgramIsHardened_data();
+    void packageProgramIsHardened();
+    void packagePassesLintian();
+
+private:
+    DebianPackage m_package;
+};
+
+void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
+{
+    const QString package = m_package.path();
+    QVERIFY2(!package.isEmpty(), qPrintable(m_package.error()));
+
+    // Its files: the install under /usr, owned by root, directories 755.
+    const CommandResult contents = runCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+    QCOMPARE(contents.exitCode, 0);
+    QStringList files;
+    const QRegularExpression entry(
+        QStringLiteral("^([-dl])(\\S{9}) (\\S+) +\\d+ \\S+ \\S+ \\./(\\S*)(?: -> (\\S+))?$"));
+    for (const QString &line :
+         QString::fromUtf8(contents.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = entry.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        QVERIFY2(match.captured(3) == QLatin1String("root/root"), qPrintable(line));
+        const QChar type = match.captured(1).at(0);
+        if (type == QLatin1Char('d')) {
+            QVERIFY2(match.captured(2) == QLatin1String("rwxr-xr-x"), qPrintable(line));
+            continue;
+        }
+        QString mode;
+        for (int triple = 0; triple < 3; ++triple) {
+            int value = 0;
+            for (int bit = 0; bit < 3; ++bit)
+                value = value * 2 + (match.captured(2).at(triple * 3 + bit) != QLatin1Char('-'));
+            mode += QString::number(value);
+        }
+        QVERIFY2(match.captured(4).startsWith(QLatin1String("usr/")), qPrintable(line));
+        const QString path = match.captured(4).mid(4);
+        files.append(type == QLatin1Char('l') ? path + QStringLiteral(" -> ") + match.captured(5)
+                                              : path + QLatin1Char(' ') + mode);
+    }
+    files.sort();
+    QCOMPARE(files, kInstalledFiles);
+
+    // Its scripts name the program where the package puts it.
+    for (const QString &script : kHostScripts)
+        QVERIFY2(readFile(m_package.unpackedPath(script)).contains("\nprogram='/usr/bin/Corvale.scr'\n"),
+                 qPrintable(script));
+
+    // Its control fields, and the libraries the program links as dependencies.
+    auto field = [this](const char *name) { return m_package.field(name); };
+    const QString architecture =
+        QString::fromUtf8(runCommand(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")}).standardOutput)
+            .trimmed();
+    QCOMPARE(field("Package"), QStringLiteral("corvale"));
+    QCOMPARE(field("Architecture"), architecture);
+    QCOMPARE(field("Section"), QStringLiteral("x11"));
+    QCOMPARE(field("Suggests"), QStringLiteral("xscreensaver, xsecurelock"));
+    QVERIFY(field("Description").startsWith(QLatin1String("endless flight over rock ridges, as a screensaver\n")));
+    QVERIFY(!field("Maintainer").isEmpty());
+
+    QStringList depends;
+    QStringList alternativesOfQtGui;
+    for (const QString &alternatives : field("Depends").split(QLatin1Char(','))) {
+        depends.append(alternatives.trimmed().section(QLatin1Char(' '), 0, 0));
+        if (alternatives.trimmed().startsWith(QLatin1String("libqt5gui5")))
+            alternativesOfQtGui.append(alternatives.trimmed());
+    }
+    // Qt 5's GUI library built for OpenGL ES would satisfy the library's
+    // symbols but not the views' compatibility profile.
+    if (QT_VERSION_MAJOR == 5) {
+        QVERIFY2(
+            !alternativesOfQtGui.filter(QRegularExpression(QStringLiteral("^libqt5gui5 \\([^|]*\\)$"))).isEmpty(),
+            qPrintable(QStringLiteral("the desktop Qt GUI library is not required on its own: ") + field("Depends")));
+    }
+    for (const char *library : {"^libc6$", "^libstdc\\+\\+6$", "^(libopengl0|libgl1)$", "^libxcb1$", "^libqt[56]core",
+                                "^libqt[56]gui", "^libqt[56]widgets"}) {
+        QVERIFY2(!depends.filter(QRegularExpression(QLatin1String(library))).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is not among the dependencies: %2").arg(library, depends.join(", "))));
+    }
+}
+
+void TestInstallDebPackage::packageNamesOneVersion_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("control field") << QStringLiteral("control");
+    QTest::newRow("changelog") << QStringLiteral("changelog");
+    QTest::newRow("man page") << QStringLiteral("man");
+}
+
+// The project's version, and nothing else, wherever the package names one.
+void TestInstallDebPackage::packageNamesOneVersion()
+{
+    QFETCH(QString, where);
+    QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
+    QString version;
+    if (where == QLatin1String("control")) {
+        version = m_package.field("Version");
+    } else if (where == QLatin1String("changelog")) {
+        version = changelogField(gunzipped(m_package.unpackedPath(QStringLiteral("share/doc/corvale/changelog.gz"))),
+                                 "Version");
+    } else {
+        const QString page = gunzipped(m_package.unpackedPath(QStringLiteral("share/man/man6/corvale.6.gz")));
+        const QStringList found = capturedAll(QStringLiteral("^\\.TH CORVALE 6 \"[^\"]*\" \"Corvale (\\S+)\""), page);
+        QCOMPARE(found.size(), 1);
+        version = found.first();
+    }
+    QCOMPARE(version, QStringLiteral(CORVALE_VERSION));
+}
+
+// Debian's machine-readable copyright file, stating the licence of LICENSE word for word.
+void TestInstallDebPackage::packageCopyrightIsLicenseInDebianFormat()
+{
+    QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
+    const QString copyright =
+        QString::fromUtf8(readFile(m_package.unpackedPath(QStringLiteral("share/doc/corvale/copyright"))));
+    const QStringList paragraphs = copyright.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    QCOMPARE(paragraphs.size(), 3);
+    QVERIFY2(paragraphs.at(0).startsWith(
+                 QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")),
+             qPrintable(paragraphs.at(0)));
+    QVERIFY2(paragraphs.at(0).contains(QLatin1String("\nUpstream-Name: Corvale")), qPrintable(paragraphs.at(0)));
+
+    const QRegularExpressionMatch files =
+        QRegularExpression(QStringLiteral("^Files: \\*\nCopyright: ([^\n]+)\nLicense: (\\S+)\n?$"))
+            .match(paragraphs.at(1));
+    QVERIFY2(files.hasMatch(), qPrintable(paragraphs.at(1)));
+
+    // The licence paragraph: the name, then the text as continuation lines.
+    QStringList lines = paragraphs.at(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("License: ") + files.captured(2));
+    QString text;
+    for (const QString &line : lines) {
+        QVERIFY2(line.startsWith(QLatin1Char(' ')) && line.size() > 1, qPrintable(line));
+        text += (line == QLatin1String(" .") ? QString() : line.mid(1)) + QLatin1Char('\n');
+    }
+
+    const QString license = QString::fromUtf8(readFile(QStringLiteral(CORVALE_SOURCE_DIR "/LICENSE")));
+    const QString notice = QStringLiteral("\nCopyright (c) ") + files.captured(1) + QStringLiteral("\n\n");
+    const int noticeAt = license.indexOf(notice);
+    QVERIFY2(noticeAt > 0, qPrintable(QStringLiteral("LICENSE does not name ") + files.captured(1)));
+    QCOMPARE(text, license.mid(noticeAt + notice.size()));
+}
+
+// A Debian changelog, of this package, signed by the package's maintainer.
+void TestInstallDebPackage::packageChangelogNamesPackageAndMaintainer()
+{
+    QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
+    const QString changelog = gunzipped(m_package.unpackedPath(QStringLiteral("share/doc/corvale/changelog.gz")));
+    QVERIFY(!changelog.isEmpty());
+    QCOMPARE(changelogField(changelog, "Source"), QStringLiteral("corvale"));
+    const QString maintainer = m_package.field("Maintainer");
+    QVERIFY(!maintainer.isEmpty());
+    QCOMPARE(changelogField(changelog, "Maintainer"), maintainer);
+    QVERIFY(!changelogField(changelog, "Changes").isEmpty());
+    QVERIFY(!changelogField(changelog, "Timestamp").isEmpty());
+}
+
+void TestInstallDebPackage::packageDocumentsCompressedReproducibly_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("changelog") << QStringLiteral("share/doc/corvale/changelog.gz");
+    QTest::newRow("man page") << QStringLiteral("share/man/man6/corvale.6.gz");
+}
+
+// gzip -9n: no file name, no time stamp, the best compression.
+void TestInstallDebPackage::packageDocumentsCompressedReproducibly()
+{
+    QFETCH(QString, path);
+    QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
+    const QByteArray data = readFile(m_package.unpackedPath(path));
+    QVERIFY2(data.size() > 18, qPrintable(path));
+    QCOMPARE(data.left(3), QByteArray("\x1f\x8b\x08", 3)); // gzip, deflate
+    constexpr char kFileName = 0x08;
+    QVERIFY2(!(data.at(3) & kFileName), "the file's name is stored");
+    QCOMPARE(data.mid(4, 4), QByteArray(4, '\0')); // modification time
+    constexpr char kBestCompression = 2;
+    QCOMPARE(data.at(8), kBestCompression);
+}
+
+void TestInstallDebPackage::packageProgramIsHardened_data()
+{
+    QTest::addColumn<QStringList>("readelf");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("fortified");
+
+    QTest::newRow("position-independent")
+        << QStringList{QStringLiteral("--file-header")} << QStringLiteral("^\\s*Type:\\s+DYN ") << false;
+    QTest::newRow("PIE flag") << QStringList{QStringLiteral("--dynamic")}
+                              << QStringLiteral("\\(FLAGS_1\\)\\s+Flags:.* PIE\\b") << false;
+    QTest::newRow("read-only relocations") << QStringList{QStringLiteral("--program-headers"), QStringLiteral("--wide")}
+                                           << QStringLiteral("^\\s*GNU_RELRO\\s") << false;
+    QTest::newRow("bound at start") << QStringList{QStringLiteral("--dynamic")}
+                                    << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW\\b") << false;
+    QTest::newRow("stack protector") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+                                     << QStringLiteral(" UND __stack_chk_fail\\b") << false;
+    QTest::newRow("fortified calls") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+                                     << QStringLiteral(" UND __(?!stack_chk_fail)\\w+_chk\\b") << true;
+}
+
+// Debian's hardening, as the packaged program carries it.
+void TestInstallDebPackage::packageProgramIsHardened()
+{
+    QFETCH(QStringList, readelf);
+    QFETCH(QString, pattern);
+    QFETCH(bool, fortified);
+    if (fortified && CORVALE_SANITIZED)
+        QSKIP("the sanitizers check what fortified calls would");
+    QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
+    const CommandResult read =
+        runCommand(QStringLiteral("readelf"), readelf << m_package.unpackedPath(QStringLiteral("bin/Corvale.scr")));
+    QVERIFY2(read.exitCode == 0, read.standardError.constData());
+    const QString output = QString::fromUtf8(read.standardOutput);
+    QVERIFY2(QRegularExpression(pattern, QRegularExpression::MultilineOption).match(output).hasMatch(),
+             qPrintable(output.left(4000)));
+}
+
+// Debian's own checks find no error and nothing to warn about, nor a lack of hardening.
+void TestInstallDebPackage::packagePassesLintian()
+{
+    const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed");
+    const QString package = m_package.path();
+    QVERIFY2(!package.isEmpty(), qPrintable(m_package.error()));
+    const CommandResult run = runCommand(
+        lintian, {QStringLiteral("--pedantic"), QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package},
+        QProcessEnvironment(), kPackageTimeoutMs);
+    const QString output = QString::fromUtf8(run.standardOutput);
+    const QStringList faults = capturedAll(QStringLiteral("^([EW]: .*|[A-Z]: \\S+: hardening-.*)$"), output);
+    QVERIFY2(faults.isEmpty(), qPrintable(output));
+    QVERIFY2(run.exitCode == 0, qPrintable(output + QString::fromLocal8Bit(run.standardError)));
+}
+
+QTEST_GUILESS_MAIN(TestInstallDebPackage)
+#include "tst_installdebpackage.moc"
