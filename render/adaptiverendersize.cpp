@@ -2,7 +2,6 @@
 #include "adaptiverendersize.h"
 
 #include "median.h"
-#include "repaintperiod.h"
 
 #include <QtMath>
 
@@ -10,13 +9,12 @@
 
 namespace {
 
-constexpr double kRungRatio = 0.9; // width and height of a rung over the one above: a step nobody notices
-constexpr int kFloorWidth = 320;   // device pixels: below this the picture is gone, frames slow down instead
-constexpr double kPresentShare =
-    0.25;                        // shader over presenting, where presenting outlasts the period: 0.8 of its frame rate
-constexpr int kMinFrames = 5;    // frames measured at a size before it may change
-constexpr int kSettleFrames = 3; // frames before the first choice from measured costs
-constexpr int kKeptFrames = 9;   // frames whose costs count, the newest
+constexpr double kRungRatio = 0.9;     // width and height of a rung over the one above: a step nobody notices
+constexpr int kFloorWidth = 320;       // device pixels: below this the picture is gone, frames slow down instead
+constexpr double kPresentShare = 0.25; // shader over presenting, at least: 0.8 of presenting's frame rate
+constexpr int kMinFrames = 5;          // frames measured at a size before it may change
+constexpr int kSettleFrames = 3;       // frames before the first choice from measured costs
+constexpr int kKeptFrames = 9;         // frames whose costs count, the newest
 constexpr qint64 kDownHoldMs = 1500;   // ms after a change before a step down
 constexpr qint64 kUpHoldMs = 5000;     // ms after a change before a step up
 constexpr double kOverBudget = 1.25;   // shader time over budget that makes a step down
@@ -49,9 +47,9 @@ QSize scaledRenderSize(QSize full, qreal scale)
     return QSize(std::max(1, qRound(double(height) * full.width() / full.height())), height);
 }
 
-double AdaptiveRenderSize::shaderBudgetMs(double presentMs)
+double AdaptiveRenderSize::shaderBudgetMs(double presentMs, double periodMs)
 {
-    return std::max(double(kRepaintMs) - presentMs, kPresentShare * presentMs);
+    return std::max(periodMs - presentMs, kPresentShare * presentMs);
 }
 
 bool AdaptiveRenderSize::canReduce(QSize framebuffer)
@@ -66,14 +64,15 @@ void AdaptiveRenderSize::setFullSize(QSize framebuffer, qint64 nowMs)
     m_fullSize = framebuffer;
     m_settled = false;
     // Presenting a new size costs what it costs: the period decides until frames tell.
-    moveTo(m_estimatedMsPerPixel > 0.0 ? rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0)) : 0, nowMs);
+    moveTo(m_estimatedMsPerPixel > 0.0 ? rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0, m_periodMs)) : 0,
+           nowMs);
 }
 
 void AdaptiveRenderSize::setProbedCost(double msPerMegapixel, qint64 nowMs)
 {
     m_estimatedMsPerPixel = msPerMegapixel / 1e6;
     if (!m_fullSize.isEmpty())
-        moveTo(rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0)), nowMs);
+        moveTo(rungThatFits(m_estimatedMsPerPixel, shaderBudgetMs(0.0, m_periodMs)), nowMs);
 }
 
 bool AdaptiveRenderSize::addFrame(const Frame &frame, qint64 nowMs)
@@ -84,7 +83,7 @@ bool AdaptiveRenderSize::addFrame(const Frame &frame, qint64 nowMs)
     keepNewest(m_msPerPixel, frame.shaderMs / double(area(frame.renderSize)));
     keepNewest(m_shaderMs, frame.shaderMs);
     keepNewest(m_presentMs, std::max(0.0, frame.frameMs - frame.shaderMs));
-    const double budget = shaderBudgetMs(median(m_presentMs));
+    const double budget = shaderBudgetMs(median(m_presentMs), m_periodMs);
     // A renderer that takes seconds per frame cannot wait for five of them.
     const bool farOver = frame.shaderMs > budget * kFarOverBudget;
     if (m_shaderMs.size() < (m_settled ? kMinFrames : kSettleFrames) && !farOver)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "repaintperiod.h"
+
 #include <QSize>
 #include <QVector>
 
@@ -15,8 +17,12 @@ QSize scaledRenderSize(QSize full, qreal scale);
 //
 // Frames report what their shader pass cost and what the whole frame cost.
 // The rest of a frame (resolving, composing, presenting) does not shrink with
-// the render size, so the shader gets what the period leaves of it, or a fair
-// share where presenting alone takes longer than the period.
+// the render size, so the shader gets what the view's period leaves of it, or
+// a quarter of the presenting time where that is more (where presenting takes
+// over four fifths of the period, 20 of 25 ms): the frame rate then stays at
+// about 0.8 of what presenting alone allows. Views that draw on one thread
+// share the repaint period equally, so a key waits for their frames in hand
+// no longer than one view's, and no view starves another.
 //
 // The first size comes from a probe and the period alone; once the first
 // frames tell what presenting costs, one step goes to the size that fits.
@@ -45,14 +51,19 @@ public:
     // million pixels; until frames report, sizes are chosen from it.
     void setProbedCost(double msPerMegapixel, qint64 nowMs);
 
+    // The part of the repaint period this view's frames may take: the whole
+    // of it, or less where other views draw on the same thread.
+    void setPeriodMs(double periodMs) { m_periodMs = periodMs; }
+
     // One frame's costs; true when the render size changed.
     bool addFrame(const Frame &frame, qint64 nowMs);
 
     QSize renderSize() const { return sizeAt(m_rung); }
     qreal scale() const { return scaleAt(m_rung); }
 
-    // What the shader may take of a frame whose other work costs presentMs.
-    static double shaderBudgetMs(double presentMs);
+    // What the shader may take of a frame whose other work costs presentMs,
+    // in a period of periodMs.
+    static double shaderBudgetMs(double presentMs, double periodMs = kRepaintMs);
 
 private:
     int lastRung() const;
@@ -62,6 +73,7 @@ private:
     void moveTo(int rung, qint64 nowMs);
 
     QSize m_fullSize;
+    double m_periodMs = kRepaintMs;
     int m_rung = 0;
     bool m_settled = false; // a size was chosen from measured frames
     qint64 m_lastChangeMs = 0;

@@ -2,6 +2,7 @@
 #include "qtcorvale.h"
 
 #include "adaptiverendersize.h"
+#include "drawingviews.h"
 #include "framecostmeter.h"
 #include "frameclock.h"
 #include "qvgeometryrectangle.h"
@@ -52,6 +53,7 @@ QtCorvale::QtCorvale(QWidget *parent)
 
 QtCorvale::~QtCorvale()
 {
+    viewStopsDrawing(this);
     // The base destroys the context after this object's members are gone.
     if (context())
         disconnect(context(), nullptr, this, nullptr);
@@ -93,14 +95,12 @@ void QtCorvale::setPictureSeen(bool seen)
         return;
     m_pictureSeen = seen;
     if (!seen) {
-        if (m_repaintTimer)
-            killTimer(m_repaintTimer);
-        m_repaintTimer = 0;
+        stopRepaints();
         return;
     }
     // Before the first initialisation there is nothing to resume: it starts the timer.
     if (m_program) {
-        m_repaintTimer = startTimer(kRepaintMs, Qt::CoarseTimer);
+        startRepaints();
         update();
     }
 }
@@ -128,7 +128,21 @@ void QtCorvale::initializeGL()
     }
     // A new context (the view moved to another window) keeps the one timer.
     if (m_pictureSeen && !m_repaintTimer)
-        m_repaintTimer = startTimer(kRepaintMs, Qt::CoarseTimer);
+        startRepaints();
+}
+
+void QtCorvale::startRepaints()
+{
+    m_repaintTimer = startTimer(kRepaintMs, Qt::CoarseTimer);
+    viewStartsDrawing(this);
+}
+
+void QtCorvale::stopRepaints()
+{
+    if (m_repaintTimer)
+        killTimer(m_repaintTimer);
+    m_repaintTimer = 0;
+    viewStopsDrawing(this);
 }
 
 void QtCorvale::releaseFrameResources()
@@ -187,6 +201,7 @@ QSize QtCorvale::chooseRenderSize(QSize framebuffer)
 
     const qint64 now = m_elapsedTimer.elapsed();
     m_costMeter->beginFrame();
+    m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewsWith(this));
     const QSize before = m_adaptive->renderSize();
     m_adaptive->setFullSize(framebuffer, now);
     for (const AdaptiveRenderSize::Frame &frame : m_costMeter->takeMeasured())
@@ -269,6 +284,7 @@ void QtCorvale::probeShaderCost()
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     const double msPerMegapixel = extraMs > 0.0 ? extraMs / (extraPixels / 1e6) : fullMs / (pixels / 1e6);
     qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
+    m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewsWith(this));
     m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
 }
 

@@ -63,6 +63,8 @@ protected:
 
 private:
     void setupProjection();
+    void startRepaints();
+    void stopRepaints();
     void buildShaderProgram();
     bool addFragmentShader();
     void probeShaderCost();

@@ -68,6 +68,7 @@ private slots:
     void firstSizeComesFromTheProbe();
     void holdsStillUnderJitter();
     void followsTheMachineWhenBusierAndQuieter();
+    void viewsOnOneThreadShareThePeriod();
     void keepsTheViewsAspect_data();
     void keepsTheViewsAspect();
     void renderScaleSetting_data();
@@ -207,6 +208,54 @@ void TestRenderSize::followsTheMachineWhenBusierAndQuieter()
                  qPrintable(QStringLiteral("changed again at %1 s").arg(change.atSeconds)));
         previous = change.atSeconds;
     }
+}
+
+void TestRenderSize::viewsOnOneThreadShareThePeriod()
+{
+    // Two screens: their views draw one after the other on one thread, so a
+    // round lasts both frames, and a key waits for both.
+    const double msPerPixel = 0.0001; // Full HD in 200 ms
+    const double presentMs = 2.0;
+    const QSize screen(1920, 1080);
+    AdaptiveRenderSize left;
+    AdaptiveRenderSize right;
+    for (AdaptiveRenderSize *chooser : {&left, &right}) {
+        chooser->setPeriodMs(kPeriodMs / 2);
+        chooser->setProbedCost(msPerPixel * 1e6, 0);
+        chooser->setFullSize(screen, 0);
+    }
+    double clockMs = 0.0;
+    while (clockMs < 60000.0) {
+        AdaptiveRenderSize::Frame frames[2];
+        double roundMs = 0.0;
+        for (int k = 0; k < 2; ++k) {
+            const QSize size = (k ? right : left).renderSize();
+            const double shaderMs = msPerPixel * size.width() * size.height();
+            frames[k] = {size, shaderMs, shaderMs + presentMs};
+            roundMs += frames[k].frameMs;
+        }
+        clockMs += std::max(roundMs, kPeriodMs);
+        left.addFrame(frames[0], qint64(clockMs));
+        right.addFrame(frames[1], qint64(clockMs));
+    }
+    // Neither starves the other.
+    QCOMPARE(left.renderSize(), right.renderSize());
+    const double roundMs = 2.0 * (shaderMsAt(left, msPerPixel) + presentMs);
+    QVERIFY2(
+        roundMs <= kPeriodMs * 1.25,
+        qPrintable(
+            QStringLiteral("both views at %1 wide take %2 ms a round").arg(left.renderSize().width()).arg(roundMs)));
+
+    // One view alone on the same screen takes the whole period.
+    AdaptiveRenderSize alone;
+    alone.setProbedCost(msPerPixel * 1e6, 0);
+    alone.setFullSize(screen, 0);
+    double aloneClockMs = 0.0;
+    fly(alone, {constant(msPerPixel), presentMs}, 60.0, &aloneClockMs);
+    QVERIFY2(alone.renderSize().width() > left.renderSize().width(),
+             qPrintable(QStringLiteral("alone %1 wide, sharing %2 wide")
+                            .arg(alone.renderSize().width())
+                            .arg(left.renderSize().width())));
 }
 
 void TestRenderSize::keepsTheViewsAspect_data()

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "drawingviews.h"
 #include "probeview.h"
 #include "timebounds.h"
 
@@ -20,6 +21,7 @@ class TestViewSize : public QObject
 
 private slots:
     void cheapViewStaysAtFullSize();
+    void viewsShareThePeriodWhileTheyDraw();
 };
 
 void TestViewSize::cheapViewStaysAtFullSize()
@@ -48,6 +50,28 @@ void TestViewSize::cheapViewStaysAtFullSize()
                             .arg(seen.join(QLatin1String(", ")))
                             .arg(full.width())
                             .arg(full.height())));
+}
+
+void TestViewSize::viewsShareThePeriodWhileTheyDraw()
+{
+    // Counted from outside: how many views draw besides this object.
+    const QObject outsider;
+    const auto drawing = [&] { return drawingViewsWith(&outsider) - 1; };
+    QCOMPARE(drawing(), 0);
+    ProbeView first;
+    QScopedPointer<ProbeView> second(new ProbeView);
+    for (ProbeView *view : {&first, second.data()}) {
+        view->resize(64, 36);
+        view->show();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(drawing(), 2, kFramesMs);
+    // Unseen, a view draws nothing and leaves the period to the others.
+    first.setPictureSeen(false);
+    QCOMPARE(drawing(), 1);
+    first.setPictureSeen(true);
+    QCOMPARE(drawing(), 2);
+    second.reset();
+    QCOMPARE(drawing(), 1);
 }
 
 QTEST_MAIN(TestViewSize)
