@@ -42,4 +42,5 @@ done
 
 echo "Installing: ${missing[*]}"
 [ "$updated" = yes ] || "${sudo[@]}" apt-get update -qq "${apt_options[@]}"
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${apt_options[@]}" --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${apt_options[@]}" --no-install-recommends \
+  "${missing[@]}"

@@ -75,7 +75,8 @@ fi
 
 [ -n "$warm_kib" ] || { echo "the soak ended before the warm-up (${warmup} s)" >&2; exit 1; }
 growth=$((kib - warm_kib))
-echo "after warm-up: first ${warm_kib} KiB, last ${kib} KiB, growth ${growth} KiB, range ${min_kib}..${max_kib} KiB (bound ${bound_kib} KiB)"
+echo "after warm-up: first ${warm_kib} KiB, last ${kib} KiB, growth ${growth} KiB," \
+  "range ${min_kib}..${max_kib} KiB (bound ${bound_kib} KiB)"
 if ((growth > bound_kib)); then
   echo "resident memory grew beyond the noise bound" >&2
   exit 1

@@ -15,7 +15,8 @@ qt=$(./scripts/windows/build-qt.sh)
 
 build=build-windows
 # A build made against another Qt keeps that Qt's paths in its cache.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF -e "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" -e "CMAKE_PREFIX_PATH:PATH=$qt" "$build/CMakeCache.txt"; then
+if [ -f "$build/CMakeCache.txt" ] \
+  && ! grep -qxF -e "CMAKE_PREFIX_PATH:UNINITIALIZED=$qt" -e "CMAKE_PREFIX_PATH:PATH=$qt" "$build/CMakeCache.txt"; then
   echo "Starting $build/ afresh: it was configured against another Qt"
   rm -rf "$build"
 fi
