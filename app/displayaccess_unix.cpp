@@ -72,8 +72,9 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
 
     QStringList platforms = requestedPlatforms(platformArgument);
     if (platforms.isEmpty()) {
-        // The toolkit's default: X alone on Qt 5; Qt 6 also tries Wayland
-        // in a Wayland session.
+        // The toolkit's default: X, and in a Wayland session Wayland first
+        // (Qt 5.15 as well as 6), where its plugin is installed; a Qt 5
+        // build counts on X alone here.
         platforms.append(QStringLiteral("xcb"));
         if (QT_VERSION_MAJOR >= 6 && qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
             platforms.append(QStringLiteral("wayland"));

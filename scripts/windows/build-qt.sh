@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds Qt's base modules (Core, Gui, Widgets, the Windows platform plugin)
-# for 64-bit Windows with MinGW-w64, from Debian's source package of the Qt
-# version Corvale is built against on Linux. The result is cached outside the
+# Builds Qt's base modules (Core, Gui, Widgets, Test, the Windows platform
+# and style plugins) for 64-bit Windows with MinGW-w64, from Debian's source
+# package of the Qt version Corvale is built against on Linux. The result is cached outside the
 # clone, keyed by the Qt version and this script's configure line, so a
 # machine builds it once (about half an hour on two cores).
 #

@@ -97,8 +97,8 @@ void TestDisplayRefusals::refusesWithoutDisplay_data()
     // The mode is read after the toolkit's own options, as the program reads it.
     QTest::newRow("preview after --platform offscreen, DISPLAY unset")
         << program << QStringList{"--platform", "offscreen", "/p", "4194305"} << noDisplay;
-    // With no platform asked for, Qt 5 never falls back to Wayland, nor Qt 6
-    // outside a Wayland session.
+    // With no platform asked for, neither Qt 5 nor Qt 6 tries Wayland outside
+    // a Wayland session.
     QFile socket(m_scratch.filePath(QStringLiteral("wayland-socket")));
     QVERIFY(socket.open(QIODevice::WriteOnly));
     const Environment compositorOutsideSession{
