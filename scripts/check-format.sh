@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the tracked files against the format CONTRIBUTING.md sets: every
 # C++ file exactly as clang-format 14 gives it (.clang-format), CMake files
-# and scripts within 120 columns, and every script opening with a comment.
+# and scripts within its column limit (120), and every script opening with
+# a comment.
 # Prints each file that differs and how to fix it; exits 1 when any does.
 # Installs clang-format (the format group of scripts/packages.txt) first
 # where it is missing. CI runs it through .ci/run.
@@ -12,7 +13,8 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-packages.sh format
 
-max_columns=120 # CONTRIBUTING.md's limit
+# The C++ files' limit, which CMake files and scripts keep too.
+max_columns=$(sed -n 's/^ColumnLimit: *\([0-9]*\).*/\1/p' .clang-format)
 status=0
 
 # Files another change has deleted but not yet committed are skipped.
@@ -30,7 +32,8 @@ formatted=$?
 set -o errexit
 if [ "$formatted" -ne 0 ]; then
   status=1
-  drift=$(printf '%s\n' "$report" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
+  file_of_error='s/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p'
+  drift=$(printf '%s\n' "$report" | sed -n "$file_of_error" | sort -u)
   if [ -n "$drift" ]; then
     echo "Not as clang-format gives them:"
     printf '  %s\n' $drift
