@@ -13,4 +13,4 @@ inline qint64 monotonicNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-constexpr double kNsPerMs = 1e6;
+constexpr double kNsPerMs = 1e6; // nanoseconds in a millisecond
