@@ -35,8 +35,7 @@ const float diffuse = 2.25;
 const float fogRate = 0.005;    // per squared unit of distance
 
 // No terrain reaches terrainTop: the octaves sum to under 511/512 and the
-// lift adds under 1. Above it every step is positive, and from
-// terrainTop + dMax up heightmap is dMax whatever the ground below.
+// lift adds under 1, so above it every march step is positive.
 const float terrainTop = 2.0;
 // Past fogReach the fog is under 2^-26 (exp(-0.005 * 64^2) = 1.3e-9): added
 // to the sky colour it cannot change a bit of it in single precision.
@@ -99,10 +98,6 @@ vec4 octaveCell(vec2 q, float scale)
 // so no march step exceeds dMax.
 float heightmap(vec3 p)
 {
-#ifndef CORVALE_FULL_MARCH
-    if (p.y >= terrainTop + dMax)
-        return dMax;
-#endif
     float h = 0.0;
     float weight = 0.5;
     float scale = 1.0;
