@@ -6,11 +6,12 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 // The handler may only do async-signal-safe things: it sets a flag and
 // writes one byte that wakes the event loop.

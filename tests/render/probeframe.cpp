@@ -2,6 +2,7 @@
 #include "probeframe.h"
 
 #include <QDir>
+
 #include <cmath>
 #include <cstdlib>
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QOpenGLFunctions_2_0>
 #include <QStringList>
+
 #include <cstring>
 
 constexpr GLuint kNamesScanned = 64; // buffer names looked at; a fresh context hands out 1, 2, 3

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTextDocument>
+
 #include <functional>
 
 QDialog *newDialog(const QString &kind)
