@@ -5,9 +5,11 @@
 
 QString platformArgumentOf(int argc, char *argv[])
 {
+    // The toolkit reads them all, so the last one names the platform.
+    QString platform;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
+            platform = QString::fromLocal8Bit(argv[++i]);
     }
-    return QString();
+    return platform;
 }

@@ -16,7 +16,8 @@ enum class DisplayNeed {
 // is the value of a `-platform` command-line option, if one was given.
 bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *problem);
 
-// The value of the toolkit's own `-platform` option in argv, if any.
+// The value of the toolkit's own `-platform` option in argv, if any; of the
+// last one where there are several, as the toolkit takes it.
 QString platformArgumentOf(int argc, char *argv[]);
 
 // The platform the toolkit is asked for before its command line:

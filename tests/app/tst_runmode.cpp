@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "displayaccess.h"
 #include "runmode.h"
 #include "toolkitoptions.h"
 
@@ -15,6 +16,8 @@ private slots:
     void choosesModeFromSecondCharacter();
     void removesToolkitOptionsAsQtDoes_data();
     void removesToolkitOptionsAsQtDoes();
+    void readsThePlatformTheToolkitTakes_data();
+    void readsThePlatformTheToolkitTakes();
 };
 
 void TestRunMode::choosesModeFromSecondCharacter_data()
@@ -137,6 +140,35 @@ void TestRunMode::removesToolkitOptionsAsQtDoes()
     QFETCH(QString, platform);
     QFETCH(QStringList, remaining);
     QCOMPARE(withoutToolkitOptions(arguments, platform), remaining);
+}
+
+void TestRunMode::readsThePlatformTheToolkitTakes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+
+    const QString program = QStringLiteral("Corvale.scr");
+    QTest::newRow("none") << QStringList{program, "/s"} << QString();
+    QTest::newRow("single dash") << QStringList{program, "-platform", "offscreen", "/s"} << "offscreen";
+    QTest::newRow("double dash") << QStringList{program, "/s", "--platform", "xcb"} << "xcb";
+    QTest::newRow("the last of two") << QStringList{program, "-platform", "xcb", "-platform", "offscreen", "/s"}
+                                     << "offscreen";
+    QTest::newRow("without a value") << QStringList{program, "/s", "-platform"} << QString();
+    QTest::newRow("its value is not an option") << QStringList{program, "-platform", "-platform", "/s"} << "-platform";
+}
+
+void TestRunMode::readsThePlatformTheToolkitTakes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QVector<QByteArray> words;
+    for (const QString &argument : arguments)
+        words.append(argument.toLocal8Bit());
+    QVector<char *> argv;
+    for (QByteArray &word : words)
+        argv.append(word.data());
+    argv.append(nullptr);
+    QCOMPARE(platformArgumentOf(int(words.size()), argv.data()), platform);
 }
 
 QTEST_APPLESS_MAIN(TestRunMode)
