@@ -157,6 +157,9 @@ targets_table() {
   "$runner" --header pairs --results
   pairs exit "one colour, 320x240" 320x240x24 "$flat" "$(baseline --flat)" \
     --rounds "$pairs" --settle-ms 500 --hold-ms 1000 --results
+  # What of that is the view's four samples per pixel, which the bare baseline lacks.
+  pairs exit "one colour, 320x240, baseline with 4 samples" 320x240x24 "$flat" "$(baseline --flat --samples 4)" \
+    --rounds "$pairs" --settle-ms 500 --hold-ms 1000 --results
 }
 
 for table in $tables; do
