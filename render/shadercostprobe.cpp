@@ -16,6 +16,7 @@
 constexpr QSize kProbeSize(160, 90);     // device pixels: long enough to time, quick on any renderer
 constexpr QSize kProbeWarmUpSize(16, 9); // the first draw to a target also compiles the shader for it
 constexpr int kProbeDraws = 2;           // the quicker one counts: a busy machine only slows one down
+constexpr double kLeastPixelShare = 0.5; // of the larger draw, below which a draw four times as large checks
 
 void QtCorvale::probeShaderCost()
 {
@@ -25,7 +26,8 @@ void QtCorvale::probeShaderCost()
     if (!m_program->isLinked() || !AdaptiveRenderSize::canReduce(framebuffer))
         return;
     const FrameClock clock = frameClockAfter(m_elapsedTimer.elapsed());
-    m_reducedFrame->bindForDrawing(kProbeSize);
+    const QSize check = kProbeSize * 2;
+    m_reducedFrame->bindForDrawing(check);
     drawTerrain(kProbeWarmUpSize, clock);
     glFinish();
     // Two sizes, so that what every draw costs whatever its size (a flush,
@@ -37,8 +39,17 @@ void QtCorvale::probeShaderCost()
     const double extraMs = fullMs - quickestDrawMs(half, clock);
     const double pixels = double(kProbeSize.width()) * kProbeSize.height();
     const double extraPixels = pixels - double(half.width()) * half.height();
+    double msPerPixel = extraMs > 0.0 ? extraMs / extraPixels : fullMs / pixels;
+    // It can also slow the smaller draw just enough that the difference
+    // says next to nothing, and a slow renderer would start at full size:
+    // where the pixels seem to take under half of the larger draw, a draw
+    // four times as large tells, and the higher cost counts.
+    if (msPerPixel * pixels < kLeastPixelShare * fullMs) {
+        const double checkExtraPixels = double(check.width()) * check.height() - pixels;
+        msPerPixel = std::max(msPerPixel, (quickestDrawMs(check, clock) - fullMs) / checkExtraPixels);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    const double msPerMegapixel = extraMs > 0.0 ? extraMs / (extraPixels / 1e6) : fullMs / (pixels / 1e6);
+    const double msPerMegapixel = msPerPixel * 1e6;
     qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
     m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewsWith(this));
     m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
