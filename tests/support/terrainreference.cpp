@@ -90,6 +90,9 @@ T TerrainModel<T>::raymarch(V3 rayOrigin, V3 rayDirection) const
     for (int i = 0; i < marchSamples; ++i) {
         if (std::fabs(dist) <= marchDist)
             break;
+        if (fogReach > T(0) && total > fogReach && rayDirection.y >= T(0)
+            && rayOrigin.y + total * rayDirection.y >= terrainTop)
+            break;
         total += dist;
         dist = heightmap(rayOrigin + total * rayDirection);
     }

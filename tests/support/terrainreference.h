@@ -33,6 +33,11 @@ public:
     T dMax = T(10.0);
     T marchDist = T(0.001);
     int marchSamples = 36;
+    // The march ends early, as the shader's does, for a ray above terrainTop,
+    // climbing and past fogReach: the pixel is the sky colour however far it
+    // would go on. 0 for fogReach marches every ray to its last sample.
+    T terrainTop = T(2.0);
+    T fogReach = T(64.0);
     T epsilon = T(0.001);
     V3 skyColour = {T(0.3), T(0.4), T(0.6)};
     T rockColour = T(102.0) / T(255.0);
