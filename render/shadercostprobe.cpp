@@ -16,7 +16,8 @@
 constexpr QSize kProbeSize(160, 90);     // device pixels: long enough to time, quick on any renderer
 constexpr QSize kProbeWarmUpSize(16, 9); // the first draw to a target also compiles the shader for it
 constexpr int kProbeDraws = 2;           // the quicker one counts: a busy machine only slows one down
-constexpr double kLeastPixelShare = 0.5; // of the larger draw, below which a draw four times as large checks
+constexpr int kRecheckDraws = 3;         // more of each size where the first ones disagree with a costly shader
+constexpr double kLeastPixelShare = 0.5; // of the larger draw's time, the pixels' least before a recheck
 
 void QtCorvale::probeShaderCost()
 {
@@ -26,39 +27,37 @@ void QtCorvale::probeShaderCost()
     if (!m_program->isLinked() || !AdaptiveRenderSize::canReduce(framebuffer))
         return;
     const FrameClock clock = frameClockAfter(m_elapsedTimer.elapsed());
-    const QSize check = kProbeSize * 2;
-    m_reducedFrame->bindForDrawing(check);
+    m_reducedFrame->bindForDrawing(kProbeSize);
     drawTerrain(kProbeWarmUpSize, clock);
     glFinish();
     // Two sizes, so that what every draw costs whatever its size (a flush,
     // waking the renderer's threads) does not pass for the shader's cost.
-    // A busy machine can make the smaller draw the slower one: then the
-    // larger draw's own cost per pixel, fixed cost and all, errs on the safe side.
     const QSize half = kProbeSize / 2;
-    const double fullMs = quickestDrawMs(kProbeSize, clock);
-    const double extraMs = fullMs - quickestDrawMs(half, clock);
     const double pixels = double(kProbeSize.width()) * kProbeSize.height();
     const double extraPixels = pixels - double(half.width()) * half.height();
-    double msPerPixel = extraMs > 0.0 ? extraMs / extraPixels : fullMs / pixels;
-    // It can also slow the smaller draw just enough that the difference
-    // says next to nothing, and a slow renderer would start at full size:
-    // where the pixels seem to take under half of the larger draw, a draw
-    // four times as large tells, and the higher cost counts.
-    if (msPerPixel * pixels < kLeastPixelShare * fullMs) {
-        const double checkExtraPixels = double(check.width()) * check.height() - pixels;
-        msPerPixel = std::max(msPerPixel, (quickestDrawMs(check, clock) - fullMs) / checkExtraPixels);
+    double fullMs = quickestDrawMs(kProbeSize, clock, kProbeDraws);
+    double halfMs = quickestDrawMs(half, clock, kProbeDraws);
+    // A busy machine only ever slows a draw down, and a slowed smaller draw
+    // can make a slow renderer look nearly free: where the pixels seem to
+    // take under half of the larger draw, more draws of both tell.
+    if (fullMs - halfMs < kLeastPixelShare * fullMs * extraPixels / pixels) {
+        fullMs = std::min(fullMs, quickestDrawMs(kProbeSize, clock, kRecheckDraws));
+        halfMs = std::min(halfMs, quickestDrawMs(half, clock, kRecheckDraws));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    const double msPerMegapixel = msPerPixel * 1e6;
+    // Where the smaller draw still came out the slower, the larger draw's own
+    // cost per pixel, fixed cost and all, errs on the safe side.
+    const double extraMs = fullMs - halfMs;
+    const double msPerMegapixel = extraMs > 0.0 ? extraMs / (extraPixels / 1e6) : fullMs / (pixels / 1e6);
     qCDebug(lcRenderSize, "probe: %.1f ms per million pixels", msPerMegapixel);
     m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewsWith(this));
     m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
 }
 
-double QtCorvale::quickestDrawMs(QSize size, const FrameClock &clock)
+double QtCorvale::quickestDrawMs(QSize size, const FrameClock &clock, int draws)
 {
     qint64 quickestNs = -1;
-    for (int i = 0; i < kProbeDraws; ++i) {
+    for (int i = 0; i < draws; ++i) {
         QElapsedTimer wall;
         wall.start();
         drawTerrain(size, clock);
