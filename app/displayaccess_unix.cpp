@@ -22,9 +22,17 @@ QString xDisplayProblem()
     return QStringLiteral("cannot open the X display \"%1\"").arg(QString::fromLocal8Bit(name));
 }
 
+// A compositor's session, or a connection handed to us by a lock screen.
+bool inWaylandSession()
+{
+    return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_SOCKET");
+}
+
 // Where the Wayland client library looks for the compositor's socket.
 bool waylandSocketExists()
 {
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return true;
     QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
     if (!name.startsWith(QLatin1Char('/'))) {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -54,8 +62,9 @@ QString toolkitPlatform()
     const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!asked.isEmpty())
         return asked;
-    // Qt 5.15 and 6.4 alike try Wayland first in a Wayland session.
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+    // Qt 5.15 and 6.4 alike try Wayland first in a Wayland session, and
+    // the saver and the settings go there in any session with a compositor.
+    if (inWaylandSession() || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
         return QStringLiteral("wayland;xcb");
     return QStringLiteral("xcb");
 }
@@ -70,6 +79,12 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
         return xProblem.isEmpty();
     }
 
+    // Windows of our own are native Wayland windows where a compositor
+    // runs, whatever DISPLAY says: through Xwayland a compositor cannot put
+    // them on their outputs nor above other windows. X11 remains the
+    // fallback where Qt has no Wayland plugin.
+    if (platformArgument.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && inWaylandSession())
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
     QStringList platforms = requestedPlatforms(platformArgument);
     if (platforms.isEmpty()) {
         // The toolkit's default: X, and in a Wayland session Wayland first

@@ -8,4 +8,5 @@ enum ExitCode : int {
     kExitNoHost = 3,        // the handle never named a window
     kExitNoDisplay = 4,     // no display to show on (the still tool's too)
     kExitNoOpenGl = 5,      // Qt 6 only: no OpenGL, which its views cannot be shown without
+    kExitNoBackground = 6,  // a background asked for where no layer shell offers one
 };

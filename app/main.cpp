@@ -1,36 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "displayaccess.h"
 #include "exitcodes.h"
+#include "handedconnection.h"
 #include "hostwindow.h"
 #include "openglprobe.h"
 #include "qtmain.h"
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "runmode.h"
+#include "saverscreens.h"
+#include "saversurface.h"
 #include "terminationsignals.h"
 #include "toolkitoptions.h"
 
 #include <QApplication>
-#include <QList>
 #include <QScopedPointer>
-#include <QScreen>
-#include <QSharedPointer>
 
 #include <cstdio>
 
-static int runSaver(QApplication &app, QList<QSharedPointer<QtMain>> &savers)
+static int runSaver(QApplication &app, SaverScreens &savers)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
     // Nothing could ever end the event loop without a window to take input.
-    if (screens.isEmpty())
+    if (!savers.coverScreens())
         return kExitNoScreen;
-
-    for (QScreen *screen : screens) {
-        QSharedPointer<QtMain> saver(new QtMain);
-        savers.append(saver);
-        saver->setGeometry(screen->geometry());
-        saver->showFullScreen();
-    }
     return app.exec();
 }
 
@@ -70,14 +62,37 @@ static QStringList commandLineOf(int argc, char *argv[])
     return arguments;
 }
 
+// The saver's windows, or behind a lock screen views that take no input.
+static SaverScreens::MakeView viewMakerFor(SaverLayer layer)
+{
+    if (layer == SaverLayer::Background)
+        return [] { return new QtCorvale; };
+    return [] { return new QtMain; };
+}
+
 int main(int argc, char *argv[])
 {
     QString displayProblem;
-    const RunMode mode = runModeFor(withoutToolkitOptions(commandLineOf(argc, argv), toolkitPlatform()));
+    const QStringList commandLine = withoutToolkitOptions(commandLineOf(argc, argv), toolkitPlatform());
+    const RunMode mode = runModeFor(commandLine);
     const DisplayNeed need = mode == RunMode::Preview ? DisplayNeed::X11Display : DisplayNeed::AnyDisplay;
-    if (!prepareDisplay(need, platformArgumentOf(argc, argv), &displayProblem)) {
+    const QString platformArgument = platformArgumentOf(argc, argv);
+    if (!prepareDisplay(need, platformArgument, &displayProblem)) {
         std::fprintf(stderr, "Corvale: %s\n", qPrintable(displayProblem));
         return kExitNoDisplay;
+    }
+    const SaverLayer layer = drawsAsBackground(commandLine) ? SaverLayer::Background : SaverLayer::AboveAll;
+    if (mode == RunMode::Saver) {
+        const QString platform = platformArgument.isEmpty() ? toolkitPlatform() : platformArgument;
+        if (!prepareSaverSurfaces(layer, platform.startsWith(QLatin1String("wayland")))) {
+            std::fprintf(stderr, "Corvale: a background needs a Wayland compositor with the layer shell\n");
+            return kExitNoBackground;
+        }
+        if (layer == SaverLayer::Background) {
+            const int supervisorCode = superviseHandedConnection();
+            if (supervisorCode >= 0)
+                return supervisorCode;
+        }
     }
 
     catchTerminationSignals();
@@ -88,7 +103,7 @@ int main(int argc, char *argv[])
     }
     quitOnTerminationSignals();
     const QStringList arguments = QCoreApplication::arguments();
-    QList<QSharedPointer<QtMain>> savers;
+    SaverScreens savers(viewMakerFor(layer), layer);
 
     int exitCode = 0;
     switch (runModeFor(arguments)) {
@@ -102,9 +117,5 @@ int main(int argc, char *argv[])
         exitCode = runSettings(app);
         break;
     }
-
-    // Last created, first deleted.
-    while (!savers.isEmpty())
-        savers.removeLast();
     return exitCode;
 }

@@ -3,6 +3,7 @@
 
 #include "displaypower_x11.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -53,6 +54,10 @@ PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report rep
     , m_host(xcb_window_t(host))
     , m_report(std::move(report))
 {
+    // Only X windows can be asked about; a Wayland session's views may share
+    // the environment with an X display that knows nothing of them.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return; // the picture counts as seen
     m_connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(m_connection)) {
         xcb_disconnect(m_connection);

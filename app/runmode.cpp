@@ -16,3 +16,8 @@ RunMode runModeFor(const QStringList &arguments)
         return RunMode::Settings;
     }
 }
+
+bool drawsAsBackground(const QStringList &arguments)
+{
+    return runModeFor(arguments) == RunMode::Saver && arguments.indexOf(QStringLiteral("--background"), 2) != -1;
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+#include "saverscreens.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+SaverScreens::SaverScreens(MakeView makeView, SaverLayer layer)
+    : m_makeView(std::move(makeView))
+    , m_layer(layer)
+{
+}
+
+SaverScreens::~SaverScreens()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_following))
+        QObject::disconnect(connection);
+    while (!m_views.isEmpty())
+        m_views.removeLast();
+}
+
+bool SaverScreens::coverScreens()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens)
+        cover(screen);
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        m_following.append(QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp,
+                                            [this](QScreen *screen) { cover(screen); }));
+        m_following.append(QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qGuiApp,
+                                            [this](QScreen *screen) { uncover(screen); }));
+    }
+    return !screens.isEmpty();
+}
+
+void SaverScreens::cover(QScreen *screen)
+{
+    QSharedPointer<QtCorvale> view(m_makeView());
+    m_views.append({screen, view});
+    placeSaverWindow(view.data(), screen, m_layer);
+    view->showFullScreen();
+}
+
+void SaverScreens::uncover(QScreen *screen)
+{
+    for (int i = m_views.size() - 1; i >= 0; --i) {
+        if (m_views.at(i).screen == screen)
+            m_views.removeAt(i);
+    }
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+class QScreen;
+class QWidget;
+
+// Where the saver's windows go: above every other window, or behind them
+// all as the background of a lock screen that hands us its connection.
+enum class SaverLayer {
+    AboveAll,
+    Background,
+};
+
+// Before the application object exists: asks the toolkit for the windowing
+// system's own way of covering a screen, where it has one (on Wayland the
+// compositor's layer shell). `wayland`: the toolkit is going to Wayland.
+// False where `layer` cannot be had: a background needs the layer shell.
+bool prepareSaverSurfaces(SaverLayer layer, bool wayland);
+
+// Puts a window that is made but not yet shown on `screen`, covering it
+// in `layer`.
+void placeSaverWindow(QWidget *window, QScreen *screen, SaverLayer layer);
