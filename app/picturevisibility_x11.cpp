@@ -2,8 +2,10 @@
 #include "picturevisibility.h"
 
 #include "displaypower_x11.h"
+#include "waylandvisibility.h"
 
 #include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -40,6 +42,7 @@ private:
     uint8_t m_serverSaverEvent = 0; // 0: no MIT-SCREEN-SAVER
     std::unique_ptr<QSocketNotifier> m_incoming;
     std::unique_ptr<QTimer> m_displayPowerLook;
+    std::unique_ptr<WaylandVisibility> m_wayland; // on Wayland instead of all the above
     Report m_report;
 
     bool m_obscured = false;
@@ -56,6 +59,11 @@ PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report rep
 {
     // Only X windows can be asked about; a Wayland session's views may share
     // the environment with an X display that knows nothing of them.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (auto *widget = qobject_cast<QOpenGLWidget *>(QWidget::find(WId(view))))
+            m_wayland.reset(new WaylandVisibility(widget, m_report));
+        return;
+    }
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return; // the picture counts as seen
     m_connection = xcb_connect(nullptr, nullptr);
