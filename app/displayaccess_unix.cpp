@@ -2,10 +2,15 @@
 #include "displayaccess.h"
 
 #include <QByteArray>
-#include <QFileInfo>
+#include <QFile>
 #include <QStringList>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <cstring>
 
 namespace {
 
@@ -28,8 +33,9 @@ bool inWaylandSession()
     return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_SOCKET");
 }
 
-// Where the Wayland client library looks for the compositor's socket.
-bool waylandSocketExists()
+// Whether a compositor answers where the Wayland client library looks for
+// one: a stale or wrong WAYLAND_DISPLAY would make the toolkit abort.
+bool waylandCompositorAnswers()
 {
     if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
         return true;
@@ -40,7 +46,18 @@ bool waylandSocketExists()
             return false;
         name = runtime + QLatin1Char('/') + name;
     }
-    return QFileInfo::exists(name);
+    const QByteArray path = QFile::encodeName(name);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe == -1)
+        return false;
+    const bool answers = ::connect(probe, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(probe);
+    return answers;
 }
 
 // The platforms the toolkit will try, in its order; empty: its default.
@@ -101,7 +118,7 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
             if (xProblem.isEmpty())
                 return true;
         } else if (platform.startsWith(QLatin1String("wayland"))) {
-            if (waylandSocketExists())
+            if (waylandCompositorAnswers())
                 return true;
         } else {
             // Off-screen, framebuffer and remote platforms need no session.

@@ -97,14 +97,14 @@ void TestDisplayRefusals::refusesWithoutDisplay_data()
     // The mode is read after the toolkit's own options, as the program reads it.
     QTest::newRow("preview after --platform offscreen, DISPLAY unset")
         << program << QStringList{"--platform", "offscreen", "/p", "4194305"} << noDisplay;
-    // With no platform asked for, neither Qt 5 nor Qt 6 tries Wayland outside
-    // a Wayland session.
+    // WAYLAND_DISPLAY takes the saver to Wayland only where a compositor
+    // answers there: a file in its place is no compositor.
     QFile socket(m_scratch.filePath(QStringLiteral("wayland-socket")));
     QVERIFY(socket.open(QIODevice::WriteOnly));
-    const Environment compositorOutsideSession{
+    const Environment noCompositor{
         {"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", socket.fileName()}, {"XDG_SESSION_TYPE", ""}};
-    QTest::newRow("saver, DISPLAY unset, a compositor but no Wayland session")
-        << program << QStringList{"/s"} << compositorOutsideSession;
+    QTest::newRow("saver, DISPLAY unset, no compositor at WAYLAND_DISPLAY")
+        << program << QStringList{"/s"} << noCompositor;
     QTest::newRow("still tool, DISPLAY unset") << still << stillArguments << noDisplay;
     QTest::newRow("still tool, no X server on DISPLAY") << still << stillArguments << deadDisplay;
 }

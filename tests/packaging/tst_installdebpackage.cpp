@@ -78,7 +78,10 @@ void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
     QCOMPARE(field("Package"), QStringLiteral("corvale"));
     QCOMPARE(field("Architecture"), architecture);
     QCOMPARE(field("Section"), QStringLiteral("x11"));
-    QCOMPARE(field("Suggests"), QStringLiteral("xscreensaver, xsecurelock"));
+    QCOMPARE(field("Suggests"), QStringLiteral("xscreensaver, xsecurelock, swayidle"));
+    // What the saver needs on Wayland: Qt's plugin and, on Qt 5, the layer shell.
+    QCOMPARE(field("Recommends"),
+        QT_VERSION_MAJOR == 5 ? QStringLiteral("qtwayland5, layer-shell-qt") : QStringLiteral("qt6-wayland"));
     QVERIFY(field("Description").startsWith(QLatin1String("endless flight over rock ridges, as a screensaver\n")));
     QVERIFY(!field("Maintainer").isEmpty());
 
@@ -97,7 +100,7 @@ void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
             qPrintable(QStringLiteral("the desktop Qt GUI library is not required on its own: ") + field("Depends")));
     }
     for (const char *library : {"^libc6$", "^libstdc\\+\\+6$", "^(libopengl0|libgl1)$", "^libxcb1$", "^libqt[56]core",
-                                "^libqt[56]gui", "^libqt[56]widgets"}) {
+                                "^libqt[56]gui", "^libqt[56]widgets", "^libwayland-client0$"}) {
         QVERIFY2(!depends.filter(QRegularExpression(QLatin1String(library))).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not among the dependencies: %2").arg(library, depends.join(", "))));
     }
