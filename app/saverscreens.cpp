@@ -35,8 +35,14 @@ bool SaverScreens::coverScreens()
 void SaverScreens::cover(QScreen *screen)
 {
     QSharedPointer<QtCorvale> view(m_makeView());
-    m_views.append({screen, view});
     placeSaverWindow(view.data(), screen, m_layer);
+    std::shared_ptr<PictureVisibility> visibility;
+    if (m_layer == SaverLayer::Background) {
+        QtCorvale *shown = view.data();
+        visibility = std::make_shared<PictureVisibility>(NativeWindow(shown->winId()), 0,
+                                                         [shown](bool seen) { shown->setPictureSeen(seen); });
+    }
+    m_views.append({screen, view, visibility});
     view->showFullScreen();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "picturevisibility.h"
 #include "qtcorvale.h"
 #include "saversurface.h"
 
@@ -8,6 +9,7 @@
 #include <QSharedPointer>
 
 #include <functional>
+#include <memory>
 
 class QScreen;
 
@@ -37,6 +39,9 @@ private:
     {
         QScreen *screen;
         QSharedPointer<QtCorvale> view;
+        // A background's own watch (a saver window has one of its); it goes
+        // before its view.
+        std::shared_ptr<PictureVisibility> visibility;
     };
     QList<QMetaObject::Connection> m_following;
     MakeView m_makeView;

@@ -74,6 +74,7 @@ private slots:
     void startsWhenIdle();
     void coversAnAddedOutput();
     void drawsBehindALockScreen();
+    void drawsNothingWhileTheOutputIsOff_data();
     void drawsNothingWhileTheOutputIsOff();
 
 private:
@@ -358,13 +359,22 @@ void TestWaylandSaver::drawsBehindALockScreen()
     QVERIFY2(!background->errorOutput().contains("Wayland connection"), background->errorOutput().constData());
 }
 
+void TestWaylandSaver::drawsNothingWhileTheOutputIsOff_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("saver") << QStringList{QStringLiteral("/s")};
+    if (CORVALE_LAYER_SHELL)
+        QTest::newRow("background") << QStringList{QStringLiteral("/s"), QStringLiteral("--background")};
+}
+
 void TestWaylandSaver::drawsNothingWhileTheOutputIsOff()
 {
+    QFETCH(QStringList, arguments);
     const QString powerFile = m_files.filePath(QStringLiteral("power"));
     QFile::remove(powerFile);
     QElapsedTimer sinceStart;
     sinceStart.start();
-    ProgramRun *saver = start(qEnvironmentVariable("CORVALE_OUTPUT_POWER_STANDIN"), {QStringLiteral("/s")},
+    ProgramRun *saver = start(qEnvironmentVariable("CORVALE_OUTPUT_POWER_STANDIN"), arguments,
                               {QStringLiteral("CORVALE_OUTPUT_POWER_FILE=") + powerFile});
     QString failure;
     QVERIFY2(waitForTerrain(kOutputNames, sinceStart, &failure), qPrintable(failure));
