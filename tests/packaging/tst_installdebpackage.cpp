@@ -81,7 +81,7 @@ void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
     QCOMPARE(field("Suggests"), QStringLiteral("xscreensaver, xsecurelock, swayidle"));
     // What the saver needs on Wayland: Qt's plugin and, on Qt 5, the layer shell.
     QCOMPARE(field("Recommends"),
-        QT_VERSION_MAJOR == 5 ? QStringLiteral("qtwayland5, layer-shell-qt") : QStringLiteral("qt6-wayland"));
+             QT_VERSION_MAJOR == 5 ? QStringLiteral("qtwayland5, layer-shell-qt") : QStringLiteral("qt6-wayland"));
     QVERIFY(field("Description").startsWith(QLatin1String("endless flight over rock ridges, as a screensaver\n")));
     QVERIFY(!field("Maintainer").isEmpty());
 
