@@ -16,12 +16,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Nothing of the user's: no wallpaper program, no borders, no X.
+// Nothing of the user's: no wallpaper program, no borders, no X; the
+// windows of a session inside this one keep the sizes of their outputs.
 static const char kConfig[] = "swaybg_command -\n"
                               "default_border none\n"
-                              "xwayland disable\n";
+                              "xwayland disable\n"
+                              "for_window [app_id=\"wlroots\"] floating enable\n";
 
-SwaySession::SwaySession(const QList<QSize> &outputs)
+SwaySession::SwaySession(const QList<QSize> &outputs, SwaySession *host)
+    : m_host(host)
 {
     if (!m_folder.isValid())
         m_failure = QStringLiteral("no temporary folder for the compositor");
@@ -84,7 +87,12 @@ bool SwaySession::start(const QList<QSize> &outputs)
     environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
     environment.insert(QStringLiteral("HOME"), m_compositorRuntime);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_compositorRuntime);
-    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    if (m_host) {
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("wayland"));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_host->m_waylandSocket);
+    } else {
+        environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    }
     environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
     m_sway.setProcessEnvironment(environment);
@@ -122,10 +130,11 @@ bool SwaySession::start(const QList<QSize> &outputs)
             return false;
         }
     }
+    const QStringList names = outputNames();
     int left = 0;
     for (int i = 0; i < outputs.size(); ++i) {
         const QSize size = outputs.at(i);
-        if (!command({QStringLiteral("output"), QStringLiteral("HEADLESS-%1").arg(i + 1), QStringLiteral("mode"),
+        if (!command({QStringLiteral("output"), names.value(i), QStringLiteral("mode"),
                       QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), QStringLiteral("pos"),
                       QString::number(left), QStringLiteral("0")},
                      &failure)) {
@@ -137,7 +146,7 @@ bool SwaySession::start(const QList<QSize> &outputs)
     // A seat with a keyboard and a pointer from the start, as on a desktop:
     // sway 1.7 gives a keyboard that arrives later to the focused window,
     // never to a layer surface that holds the keyboard (wayvnc brings both).
-    if (!pointer(QStringLiteral("HEADLESS-1"), &failure)) {
+    if (!pointer(names.value(0), &failure)) {
         m_failure = failure;
         return false;
     }
@@ -220,6 +229,22 @@ QString SwaySession::addOutput(QSize size, QString *failure)
                  failure))
         return QString();
     return added;
+}
+
+bool SwaySession::removeOutput(const QString &name, QString *failure)
+{
+    if (!m_host) {
+        *failure = QStringLiteral("a headless output cannot be removed");
+        return false;
+    }
+    // The wayland backend titles each output's window after it.
+    if (!m_host->command({QStringLiteral("[title=\"wlroots - %1\"]").arg(name), QStringLiteral("kill")}, failure))
+        return false;
+    if (!waitFor([&] { return !outputNames().contains(name); }, kToolMs, kToolPollMs)) {
+        *failure = QStringLiteral("%1 is still there after its window was closed").arg(name);
+        return false;
+    }
+    return true;
 }
 
 QImage SwaySession::screenshot(const QString &output, bool withPointer, QString *failure)

@@ -18,10 +18,14 @@
 // sizes side by side (HEADLESS-1, HEADLESS-2, ...). Sway refuses to run as
 // root, so as root it runs as "nobody", in a runtime folder of its own;
 // clients reach it by the full path of its socket. No Xwayland, no bar.
+//
+// Sway 1.7 can neither unplug nor disable a headless output. A session made
+// inside another (`host`) has outputs that are windows there (WL-1, WL-2,
+// ...), and closing one's window removes the output.
 class SwaySession
 {
 public:
-    explicit SwaySession(const QList<QSize> &outputs);
+    explicit SwaySession(const QList<QSize> &outputs, SwaySession *host = nullptr);
     ~SwaySession(); // ends sway, and so every client still connected
 
     SwaySession(const SwaySession &) = delete;
@@ -41,6 +45,8 @@ public:
     QStringList outputNames();
     // An output made while the session runs; its name, empty on failure.
     QString addOutput(QSize size, QString *failure);
+    // An output gone while the session runs, in a session inside another.
+    bool removeOutput(const QString &name, QString *failure);
 
     // One output's picture (`grim`), with the pointer drawn where asked.
     QImage screenshot(const QString &output, bool withPointer, QString *failure);
@@ -56,6 +62,7 @@ public:
 private:
     bool start(const QList<QSize> &outputs);
 
+    SwaySession *m_host;
     QTemporaryDir m_folder;
     QString m_compositorRuntime;
     QString m_clientRuntime;

@@ -3,9 +3,9 @@
 // two outputs of different sizes: every output covered with the terrain,
 // whichever has focus and above another program's full-screen window, the
 // pointer not drawn over it, the end on input, the start on idle, an output
-// added while it runs, the background behind a lock screen, and no frames
-// while an output is off. DISPLAY stays set throughout: a Wayland session
-// takes the program whatever it says.
+// added and one removed while it runs, the background behind a lock screen,
+// and no frames while an output is off. DISPLAY stays set throughout: a
+// Wayland session takes the program whatever it says.
 #include "drawingwatch.h"
 #include "programrun.h"
 #include "swaysession.h"
@@ -73,6 +73,7 @@ private slots:
     void endsOnInput();
     void startsWhenIdle();
     void coversAnAddedOutput();
+    void keepsCoveringWhenAnOutputGoes();
     void drawsBehindALockScreen();
     void drawsNothingWhileTheOutputIsOff_data();
     void drawsNothingWhileTheOutputIsOff();
@@ -84,6 +85,7 @@ private:
     // program started `sinceStart` ago can stand at.
     bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure);
 
+    QScopedPointer<SwaySession> m_outer; // where a session's outputs are windows
     QScopedPointer<SwaySession> m_session;
     QList<QSharedPointer<ProgramRun>> m_runs;
     QTemporaryDir m_files;
@@ -100,6 +102,7 @@ void TestWaylandSaver::cleanup()
 {
     m_runs.clear();
     m_session.reset();
+    m_outer.reset();
 }
 
 ProgramRun *TestWaylandSaver::start(const QString &program, const QStringList &arguments,
@@ -315,6 +318,28 @@ void TestWaylandSaver::coversAnAddedOutput()
     QVERIFY2(!added.isEmpty(), qPrintable(failure));
     QVERIFY2(waitForTerrain({added, kOutputNames.at(0)}, sinceStart, &failure),
              qPrintable(failure + QLatin1Char(' ') + saver->describe()));
+    QVERIFY2(m_session->pressKey(&failure), qPrintable(failure));
+    QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+}
+
+void TestWaylandSaver::keepsCoveringWhenAnOutputGoes()
+{
+    // Outputs that can go: windows of an outer session.
+    m_outer.reset(new SwaySession({QSize(400, 200)}));
+    QVERIFY2(m_outer->isReady(), qPrintable(m_outer->failure()));
+    m_session.reset(new SwaySession(kOutputs, m_outer.data()));
+    QVERIFY2(m_session->isReady(), qPrintable(m_session->failure()));
+    const QStringList outputs = m_session->outputNames();
+    QCOMPARE(outputs.size(), kOutputs.size());
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
+    QString failure;
+    QVERIFY2(waitForTerrain(outputs, sinceStart, &failure), qPrintable(failure));
+    QVERIFY2(m_session->removeOutput(outputs.at(1), &failure), qPrintable(failure));
+    QVERIFY2(saver->isRunning(), qPrintable(saver->describe()));
+    QVERIFY2(waitForTerrain({outputs.at(0)}, sinceStart, &failure), qPrintable(failure));
     QVERIFY2(m_session->pressKey(&failure), qPrintable(failure));
     QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
