@@ -14,6 +14,8 @@ class TestRunMode : public QObject
 private slots:
     void choosesModeFromSecondCharacter_data();
     void choosesModeFromSecondCharacter();
+    void readsTheBackgroundOption_data();
+    void readsTheBackgroundOption();
     void removesToolkitOptionsAsQtDoes_data();
     void removesToolkitOptionsAsQtDoes();
     void readsThePlatformTheToolkitTakes_data();
@@ -60,6 +62,28 @@ void TestRunMode::choosesModeFromSecondCharacter()
 
 // Each row's remaining words are what QCoreApplication::arguments() gave with
 // that command line under Qt 5.15 and 6.4 alike.
+// "--background" changes only the saver, wherever after the mode argument.
+void TestRunMode::readsTheBackgroundOption_data()
+{
+    const QString program = QStringLiteral("Corvale.scr");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("background");
+    QTest::newRow("/s") << QStringList{program, "/s"} << false;
+    QTest::newRow("/s --background") << QStringList{program, "/s", "--background"} << true;
+    QTest::newRow("-S x --background") << QStringList{program, "-S", "x", "--background"} << true;
+    QTest::newRow("/s -background") << QStringList{program, "/s", "-background"} << false;
+    QTest::newRow("--background as the mode") << QStringList{program, "--background", "/s"} << false;
+    QTest::newRow("/p 12 --background") << QStringList{program, "/p", "12", "--background"} << false;
+    QTest::newRow("/c --background") << QStringList{program, "/c", "--background"} << false;
+}
+
+void TestRunMode::readsTheBackgroundOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, background);
+    QCOMPARE(drawsAsBackground(arguments), background);
+}
+
 void TestRunMode::removesToolkitOptionsAsQtDoes_data()
 {
     QTest::addColumn<QStringList>("arguments");
