@@ -26,26 +26,38 @@ QImage StillMatch::frame(QSize size, double time)
     return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
 }
 
-QString StillMatch::mismatch(const QImage &shot, qint64 elapsedMs, const QString &savedAs)
+QString StillMatch::mismatch(const QImage &shot, qint64 earliestMs, qint64 latestMs, const QString &savedAs)
 {
     const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
-    const double latest = preciseAnimationTime(elapsedMs);
-    double bestTime = 0;
+    const double earliest = preciseAnimationTime(qMax<qint64>(0, earliestMs));
+    const double latest = preciseAnimationTime(latestMs);
+    double bestTime = latest;
     FrameDifference best;
     best.pixels = picture.width() * picture.height();
     best.badPixels = best.pixels + 1;
-    const auto search = [&](double from, double to, double step) {
-        for (double time = qMax(0.0, from); time <= to + step / 2; time += step) {
-            const FrameDifference difference = compareFrames(picture, frame(picture.size(), time));
-            if (difference.badPixels < best.badPixels) {
-                best = difference;
-                bestTime = time;
-            }
+    const auto look = [&](double time) {
+        const FrameDifference difference = compareFrames(picture, frame(picture.size(), time));
+        if (difference.badPixels < best.badPixels) {
+            best = difference;
+            bestTime = time;
         }
+        return best.withinTolerance();
     };
-    search(0, latest, kCoarseStep);
-    search(bestTime - kCoarseStep, qMin(latest, bestTime + kCoarseStep), kFineStep);
-    if (best.withinTolerance())
-        return QString();
-    return QStringLiteral("%1: closest frame at time %2: %3").arg(savedAs).arg(bestTime).arg(best.describe());
+    // A view's clock starts just after its program does, so the picture is
+    // most likely near the latest time: the search starts there.
+    for (double time = latest; time >= earliest - kCoarseStep / 2; time -= kCoarseStep) {
+        if (look(qMax(0.0, time)))
+            return QString();
+    }
+    const double around = bestTime;
+    for (double time = around - kCoarseStep; time <= around + kCoarseStep; time += kFineStep) {
+        if (time >= 0 && look(time))
+            return QString();
+    }
+    return QStringLiteral("%1: closest frame at time %2 of %3 to %4: %5")
+        .arg(savedAs)
+        .arg(bestTime)
+        .arg(earliest)
+        .arg(latest)
+        .arg(best.describe());
 }

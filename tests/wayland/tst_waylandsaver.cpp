@@ -82,7 +82,7 @@ private:
     ProgramRun *start(const QString &program, const QStringList &arguments,
                       const QStringList &environment = QStringList());
     // Waits until each output shows the terrain at a time the clock of a
-    // program started `sinceStart` ago can stand at.
+    // view made after `sinceStart` began can stand at.
     bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure);
 
     QScopedPointer<SwaySession> m_outer; // where a session's outputs are windows
@@ -120,23 +120,28 @@ ProgramRun *TestWaylandSaver::start(const QString &program, const QStringList &a
 
 bool TestWaylandSaver::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure)
 {
-    // A cheap look first, until every output shows a sky at its top, then
-    // the picture itself, which takes a search over the program's clock.
+    // A cheap look first, until every output shows a sky at its top and
+    // rock at its bottom, then the picture itself, which takes a search over
+    // the views' clocks.
     QString shotFailure;
     const bool skies = waitFor(
         [&] {
             for (const QString &output : outputs) {
                 const QImage shot = m_session->screenshot(output, false, &shotFailure);
-                if (shot.isNull() || !isSky(shot.pixel(shot.width() / 2, 1)))
+                // Sky above, rock below: no one-colour window, no desktop.
+                if (shot.isNull() || !isSky(shot.pixel(shot.width() / 2, 1))
+                    || isSky(shot.pixel(shot.width() / 2, shot.height() - 2)))
                     return false;
             }
             return true;
         },
         kPictureMs, kToolPollMs);
     if (!skies) {
-        *failure = QStringLiteral("no sky on every output %1").arg(shotFailure);
+        *failure = QStringLiteral("no sky over rock on every output %1").arg(shotFailure);
         return false;
     }
+    // The views' clocks started before their first frames were seen.
+    const qint64 seenMs = sinceStart.elapsed();
     QStringList mismatches;
     const bool shown = waitFor(
         [&] {
@@ -150,7 +155,7 @@ bool TestWaylandSaver::waitForTerrain(const QStringList &outputs, const QElapsed
                 }
                 const QString savedAs = m_files.filePath(QStringLiteral("%1.png").arg(output));
                 shot.save(savedAs);
-                const QString mismatch = m_terrain.mismatch(shot, shotMs + kPollMs, savedAs);
+                const QString mismatch = m_terrain.mismatch(shot, shotMs - seenMs, shotMs + kPollMs, savedAs);
                 if (!mismatch.isEmpty())
                     mismatches << QStringLiteral("%1: %2").arg(output, mismatch);
             }
@@ -314,10 +319,13 @@ void TestWaylandSaver::coversAnAddedOutput()
     QString failure;
     QVERIFY2(waitForTerrain(kOutputNames, sinceStart, &failure), qPrintable(failure));
 
+    QElapsedTimer sinceAdded;
+    sinceAdded.start();
     const QString added = m_session->addOutput(QSize(96, 64), &failure);
     QVERIFY2(!added.isEmpty(), qPrintable(failure));
-    QVERIFY2(waitForTerrain({added, kOutputNames.at(0)}, sinceStart, &failure),
-             qPrintable(failure + QLatin1Char(' ') + saver->describe()));
+    // A view made for it, with a clock of its own.
+    QVERIFY2(waitForTerrain({added}, sinceAdded, &failure), qPrintable(failure + QLatin1Char(' ') + saver->describe()));
+    QVERIFY2(waitForTerrain({kOutputNames.at(0)}, sinceStart, &failure), qPrintable(failure));
     QVERIFY2(m_session->pressKey(&failure), qPrintable(failure));
     QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
