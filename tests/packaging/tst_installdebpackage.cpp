@@ -104,6 +104,11 @@ void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
         QVERIFY2(!depends.filter(QRegularExpression(QLatin1String(library))).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not among the dependencies: %2").arg(library, depends.join(", "))));
     }
+    // Qt's private native interface holds only for the Qt it was built with.
+    const QString qtAbi = QT_VERSION_MAJOR == 5
+        ? QStringLiteral("qtbase-abi-") + QStringLiteral(QT_VERSION_STR).replace('.', '-')
+        : QStringLiteral("qt6-base-abi");
+    QVERIFY2(depends.contains(qtAbi), qPrintable(QStringLiteral("no %1 in %2").arg(qtAbi, depends.join(", "))));
 }
 
 void TestInstallDebPackage::packageNamesOneVersion_data()
