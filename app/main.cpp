@@ -8,8 +8,8 @@
 #include "qtpreview.h"
 #include "qtsettings.h"
 #include "runmode.h"
+#include "saverlayer.h"
 #include "saverscreens.h"
-#include "saversurface.h"
 #include "terminationsignals.h"
 #include "toolkitoptions.h"
 

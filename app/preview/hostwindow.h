@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdint>
+#include "nativewindow.h"
 
 // The screensaver host's preview window, seen through the few operations the
 // preview needs. One implementation per platform, chosen by the build.
-
-// A native window: an HWND on Windows, a window id on X11. 0 names no window.
-using NativeWindow = std::uintptr_t;
 
 struct HostClientSize
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 class QScreen;
-class QWidget;
+class QWindow;
 
 // Where the saver's windows go: above every other window, or behind them
 // all as the background of a lock screen that hands us its connection.
@@ -17,6 +17,7 @@ enum class SaverLayer {
 // False where `layer` cannot be had: a background needs the layer shell.
 bool prepareSaverSurfaces(SaverLayer layer, bool wayland);
 
-// Puts a window that is made but not yet shown on `screen`, covering it
-// in `layer`.
-void placeSaverWindow(QWidget *window, QScreen *screen, SaverLayer layer);
+// The layer-shell side of a saver window on Wayland, where the build has
+// it (one file with LayerShellQt, one without): anchored to every edge of
+// its output, in `layer`, taking the keyboard above all.
+void applySaverLayer(QWindow *window, QScreen *screen, SaverLayer layer);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "hostwindow.h"
+#include "nativewindow.h"
 
 #include <QtGlobal>
 
