@@ -12,6 +12,7 @@
 #include "saverscreens.h"
 #include "terminationsignals.h"
 #include "toolkitoptions.h"
+#include "toolkitplatform.h"
 
 #include <QApplication>
 #include <QScopedPointer>
@@ -84,7 +85,7 @@ int main(int argc, char *argv[])
     const SaverLayer layer = drawsAsBackground(commandLine) ? SaverLayer::Background : SaverLayer::AboveAll;
     if (mode == RunMode::Saver) {
         const QString platform = platformArgument.isEmpty() ? toolkitPlatform() : platformArgument;
-        if (!prepareSaverSurfaces(layer, platform.startsWith(QLatin1String("wayland")))) {
+        if (!prepareSaverSurfaces(layer, isWaylandPlatform(platform))) {
             std::fprintf(stderr, "Corvale: a background needs a Wayland compositor with the layer shell\n");
             return kExitNoBackground;
         }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "saverscreens.h"
+#include "toolkitplatform.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,7 +24,7 @@ bool SaverScreens::coverScreens()
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (QScreen *screen : screens)
         cover(screen);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (toolkitOnWayland()) {
         m_following.append(QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qGuiApp,
                                             [this](QScreen *screen) { cover(screen); }));
         m_following.append(QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qGuiApp,

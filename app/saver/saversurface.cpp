@@ -2,6 +2,7 @@
 #include "saversurface.h"
 
 #include "saverlayer.h"
+#include "toolkitplatform.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ static QCursor invisibleCursor()
 void placeSaverWindow(QWidget *window, QScreen *screen, SaverLayer layer)
 {
     window->setGeometry(screen->geometry());
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!toolkitOnWayland())
         return;
     // Wayland has no global coordinates: a window goes full screen on the
     // output of the screen it was made for, so that is set before it shows.

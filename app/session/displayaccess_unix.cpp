@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "displayaccess.h"
 
+#include "toolkitplatform.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
@@ -117,7 +119,7 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
             xProblem = xDisplayProblem();
             if (xProblem.isEmpty())
                 return true;
-        } else if (platform.startsWith(QLatin1String("wayland"))) {
+        } else if (isWaylandPlatform(platform)) {
             if (waylandCompositorAnswers())
                 return true;
         } else {

@@ -2,6 +2,7 @@
 #include "picturevisibility.h"
 
 #include "displaypower_x11.h"
+#include "toolkitplatform.h"
 #include "waylandvisibility.h"
 
 #include <QGuiApplication>
@@ -59,7 +60,7 @@ PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report rep
 {
     // Only X windows can be asked about; a Wayland session's views may share
     // the environment with an X display that knows nothing of them.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (toolkitOnWayland()) {
         if (auto *widget = qobject_cast<QOpenGLWidget *>(QWidget::find(WId(view))))
             m_wayland.reset(new WaylandVisibility(widget, m_report));
         return;
