@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     }
 
     ProcessSaverLauncher launcher(options.saver);
-    SaverTrigger trigger(&launcher);
+    SaverTrigger trigger(&launcher, options.timeoutMs);
     SessionLock lock;
     SessionInhibitors inhibitors;
     QObject::connect(source.get(), &IdleSource::idle, &trigger, &SaverTrigger::sessionIdle);

@@ -5,10 +5,15 @@
 
 #include <cstdio>
 
-SaverTrigger::SaverTrigger(SaverLauncher *launcher, QObject *parent)
+SaverTrigger::SaverTrigger(SaverLauncher *launcher, int timeoutMs, QObject *parent)
     : QObject(parent)
     , m_launcher(launcher)
 {
+    m_afterInhibitor.setSingleShot(true);
+    // A coarse timer may fire a twentieth early: the idle time is the user's word.
+    m_afterInhibitor.setTimerType(Qt::PreciseTimer);
+    m_afterInhibitor.setInterval(timeoutMs);
+    connect(&m_afterInhibitor, &QTimer::timeout, this, &SaverTrigger::startIfDue);
     // An idle session that outlived a saver still ending gets the next one.
     connect(m_launcher, &SaverLauncher::ended, this, &SaverTrigger::startIfDue);
 }
@@ -23,12 +28,16 @@ void SaverTrigger::sessionActive()
 {
     m_idle = false;
     m_activeSinceStart = true;
+    m_afterInhibitor.stop();
 }
 
 void SaverTrigger::setInhibited(bool inhibited)
 {
     m_inhibited = inhibited;
-    startIfDue();
+    if (m_inhibited)
+        m_afterInhibitor.stop();
+    else if (m_idle && m_activeSinceStart)
+        m_afterInhibitor.start();
 }
 
 void SaverTrigger::setLocked(bool locked)

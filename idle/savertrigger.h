@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 class SaverLauncher;
 
@@ -15,16 +16,18 @@ class SaverTrigger : public QObject
     Q_OBJECT
 
 public:
-    explicit SaverTrigger(SaverLauncher *launcher, QObject *parent = nullptr);
+    SaverTrigger(SaverLauncher *launcher, int timeoutMs, QObject *parent = nullptr);
     ~SaverTrigger() override = default;
 
     // The idle source's word: no input for the timeout, input again.
     void sessionIdle();
     void sessionActive();
     // An inhibitor (a video playing) held or let go. Let go while the
-    // session is still idle, the saver starts at once, as the desktop's own
-    // idle timers would fire.
+    // session is still idle, the saver starts after another timeout without
+    // input, as Mutter and wlroots count their idle time again from then.
     void setInhibited(bool inhibited);
+    // Whether that second timeout is running.
+    bool isCountingAfterInhibitor() const { return m_afterInhibitor.isActive(); }
     // Unlocking starts nothing: whoever unlocked is there.
     void setLocked(bool locked);
 
@@ -36,4 +39,5 @@ private:
     bool m_activeSinceStart = true; // the user was there since the last start (or none was started yet)
     bool m_inhibited = false;
     bool m_locked = false;
+    QTimer m_afterInhibitor;
 };

@@ -4,6 +4,7 @@
 #include "waitfor.h"
 #include "xtools.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <csignal>
@@ -12,7 +13,8 @@
 // on a private session bus, with the real saver on the test's X server: the
 // idle watch for the user's timeout, a saver on its firing, the saver ended
 // when the session locks, none while the session manager holds an idle
-// inhibitor and one as soon as it lets go while the session is still idle.
+// inhibitor, and one a timeout after it lets go while the session is still
+// idle, as Mutter counts again from then.
 class TestIdleGnome : public QObject
 {
     Q_OBJECT
@@ -87,10 +89,16 @@ void TestIdleGnome::followsIdleMonitorLockAndInhibitors()
         !waitFor([&] { return companion.saverPids().size() > 1 || !companion.run().isRunning(); }, kNoIdleStartMs),
         qPrintable(QStringLiteral("a saver started while an idle inhibitor was held: ") + companion.run().describe()));
 
-    // The video ends while the session is still idle: the saver starts.
+    // The video ends while the session is still idle: the saver starts,
+    // never before another timeout.
     manager->m_idleInhibited = false;
+    QElapsedTimer sinceInhibitorGone;
+    sinceInhibitorGone.start();
     emit manager->InhibitorRemoved(QDBusObjectPath(QStringLiteral("/org/gnome/SessionManager/Inhibitor1")));
-    QVERIFY2(companion.waitForStarts(2, kStartMs, &failure), qPrintable(failure));
+    QVERIFY2(companion.waitForStarts(2, kIdleTimeoutS * 1000 + kStartMs, &failure), qPrintable(failure));
+    QVERIFY2(sinceInhibitorGone.elapsed() >= kIdleTimeoutS * 1000,
+             qPrintable(
+                 QStringLiteral("the saver started %1 ms after the inhibitor went").arg(sinceInhibitorGone.elapsed())));
 
     QVERIFY(companion.run().sendSignal(SIGTERM));
     QVERIFY2(companion.run().expectExit(0, kCleanEndMs, &failure), qPrintable(failure));

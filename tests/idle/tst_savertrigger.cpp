@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "saverlauncher.h"
 #include "savertrigger.h"
+#include "timebounds.h"
 
 #include <QTest>
+
+constexpr int kTimeoutMs = 50; // ms, the idle time the trigger counts again after an inhibitor goes
 
 // A saver that runs until the test ends it; stop() only asks, as SIGTERM does.
 class FakeSaverLauncher : public SaverLauncher
@@ -60,8 +63,12 @@ void TestSaverTrigger::startsAndEndsTheSaver_data()
     row("saver still running: none more", "idle active idle", 1, 0, true);
     row("idle outlasting a saver still ending gets the next", "idle active idle saverEnds", 2, 0, true);
     row("inhibited: no start", "inhibit idle", 0, 0, false);
-    row("inhibitor let go while idle starts it", "inhibit idle uninhibit", 1, 0, true);
-    row("inhibitor let go after activity: no start", "inhibit idle active uninhibit", 0, 0, false);
+    row("inhibitor let go while idle: not at once", "inhibit idle uninhibit", 0, 0, false);
+    row("inhibitor let go while idle: a timeout later", "inhibit idle uninhibit elapse", 1, 0, true);
+    row("inhibitor let go, then activity: no start", "inhibit idle uninhibit active elapse", 0, 0, false);
+    row("inhibitor let go, then back: no start", "inhibit idle uninhibit inhibit elapse", 0, 0, false);
+    row("inhibitor let go, then a lock: no start", "inhibit idle uninhibit lock elapse", 0, 0, false);
+    row("inhibitor let go after activity: no start", "inhibit idle active uninhibit elapse", 0, 0, false);
     row("inhibitor after the start leaves the saver", "idle inhibit", 1, 0, true);
     row("locked: no start", "lock idle", 0, 0, false);
     row("unlocking starts nothing", "lock idle unlock", 0, 0, false);
@@ -80,7 +87,7 @@ void TestSaverTrigger::startsAndEndsTheSaver()
     QFETCH(bool, running);
 
     FakeSaverLauncher launcher;
-    SaverTrigger trigger(&launcher);
+    SaverTrigger trigger(&launcher, kTimeoutMs);
     for (const QString &event : events) {
         if (event == QLatin1String("idle"))
             trigger.sessionIdle();
@@ -92,6 +99,8 @@ void TestSaverTrigger::startsAndEndsTheSaver()
             trigger.setLocked(event == QLatin1String("lock"));
         else if (event == QLatin1String("saverEnds"))
             launcher.end();
+        else if (event == QLatin1String("elapse"))
+            QVERIFY(QTest::qWaitFor([&] { return !trigger.isCountingAfterInhibitor(); }, kIdleTimerMs));
         else
             QFAIL(qPrintable(QStringLiteral("unknown event ") + event));
     }

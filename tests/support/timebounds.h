@@ -103,3 +103,4 @@ constexpr int kDrawingSpanMs = 3000;      // ms, each span over which frames and
 // The idle companion, with a timeout of seconds instead of minutes.
 constexpr int kIdleTimeoutS = 3;      // s, the companion's timeout: short, yet many input events long
 constexpr int kNoIdleStartMs = 12000; // ms, watched for a saver that must not start: four timeouts
+constexpr int kIdleTimerMs = 30000;   // ms, a timer of the companion's logic, in the test's process, to fire
