@@ -36,6 +36,8 @@ StandInScreenSaver::StandInScreenSaver(QObject *parent)
 StandInSessionManager::StandInSessionManager(QObject *parent)
     : QDBusAbstractAdaptor(parent)
 {
+    // Qt 6 relays a signal only with argument types known by then.
+    qRegisterMetaType<QDBusObjectPath>();
 }
 
 bool StandInSessionManager::IsInhibited(uint flags)
