@@ -14,10 +14,13 @@
 
 const QStringList kInstalledFiles = {
     QStringLiteral("bin/Corvale.scr 755"),
+    QStringLiteral("bin/corvale-idle 755"),
+    QStringLiteral("lib/systemd/user/corvale-idle.service 644"),
     QStringLiteral("libexec/xscreensaver/corvale 755"),
     QStringLiteral("libexec/xsecurelock/saver_corvale 755"),
     QStringLiteral("share/doc/corvale/changelog.gz 644"),
     QStringLiteral("share/doc/corvale/copyright 644"),
+    QStringLiteral("share/man/man1/corvale-idle.1.gz 644"),
     QStringLiteral("share/man/man6/Corvale.scr.6.gz -> corvale.6.gz"),
     QStringLiteral("share/man/man6/corvale.6.gz 644"),
     QStringLiteral("share/xscreensaver/config/corvale.xml 644"),

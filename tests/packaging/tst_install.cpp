@@ -28,6 +28,10 @@ private slots:
     void xscreensaverConfigTakesOnlyHyphenSwitches();
     void manPageDocumentsModesExitCodesAndHosts_data();
     void manPageDocumentsModesExitCodesAndHosts();
+    void idleServiceIsInstalledOffAndNamesTheProgram_data();
+    void idleServiceIsInstalledOffAndNamesTheProgram();
+    void idleManPageDocumentsOptionsExitCodesAndFiles_data();
+    void idleManPageDocumentsOptionsExitCodesAndFiles();
 
 private:
     QTemporaryDir m_folder;
@@ -158,6 +162,99 @@ void TestInstall::manPageDocumentsModesExitCodesAndHosts()
 
     // groff formats it without a warning, but for lines that a long path
     // leaves too short to adjust.
+    const CommandResult formatted =
+        runCommand(QStringLiteral("sh"),
+                   {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$1\" | groff -man -Tutf8 -ww -Wbreak -z"),
+                    QStringLiteral("sh"), pagePath});
+    QCOMPARE(formatted.exitCode, 0);
+    QCOMPARE(formatted.standardError, QByteArray());
+}
+
+void TestInstall::idleServiceIsInstalledOffAndNamesTheProgram_data()
+{
+    QTest::addColumn<bool>("system");
+    QTest::addColumn<QString>("unit");
+    // Where Debian's packages put user units; elsewhere where systemd --user
+    // looks under the prefix's data folder (~/.local/share, /usr/local/share).
+    QTest::newRow("system-wide") << true << QStringLiteral("lib/systemd/user/corvale-idle.service");
+    QTest::newRow("user prefix") << false << QStringLiteral("share/systemd/user/corvale-idle.service");
+}
+
+// The user service runs the installed companion with the user's timeout,
+// belongs to the graphical session, and is off until the user enables it.
+void TestInstall::idleServiceIsInstalledOffAndNamesTheProgram()
+{
+    QFETCH(bool, system);
+    QFETCH(QString, unit);
+    const ScratchInstall &install = system ? *m_system : *m_user;
+    const QString text = QString::fromUtf8(readFile(install.pathOf(unit)));
+    QVERIFY2(!text.isEmpty(), qPrintable(unit));
+
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty())
+            lines << line;
+    }
+    for (const QString &expected :
+         {QStringLiteral("[Unit]"), QStringLiteral("PartOf=graphical-session.target"),
+          QStringLiteral("After=graphical-session.target"), QStringLiteral("[Service]"),
+          QStringLiteral("Environment=CORVALE_IDLE_MINUTES=10"),
+          QStringLiteral("ExecStart=") + install.installedPath(QStringLiteral("bin/corvale-idle"))
+              + QStringLiteral(" --timeout ${CORVALE_IDLE_MINUTES}"),
+          QStringLiteral("[Install]"), QStringLiteral("WantedBy=graphical-session.target")})
+        QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral(" is not in:\n") + text));
+    // The comment tells how to change the timeout.
+    QVERIFY2(text.contains(QLatin1String("systemctl --user edit corvale-idle")), qPrintable(text));
+
+    // Off: nothing under the prefix wants it.
+    for (const QString &file : filesUnder(install.pathOf(QString())))
+        QVERIFY2(!file.contains(QLatin1String(".wants/")), qPrintable(file));
+}
+
+void TestInstall::idleManPageDocumentsOptionsExitCodesAndFiles_data()
+{
+    QTest::addColumn<bool>("system");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("system-wide") << true << QStringLiteral("lib/systemd/user/corvale-idle.service");
+    QTest::newRow("user prefix") << false << QStringLiteral("share/systemd/user/corvale-idle.service");
+}
+
+void TestInstall::idleManPageDocumentsOptionsExitCodesAndFiles()
+{
+    QFETCH(bool, system);
+    QFETCH(QString, unit);
+    const ScratchInstall &install = system ? *m_system : *m_user;
+    const QString pagePath = install.pathOf(QStringLiteral("share/man/man1/corvale-idle.1.gz"));
+    const QString page = gunzipped(pagePath);
+    QVERIFY2(page.startsWith(QLatin1String(".\\\" SPDX-License-Identifier: MIT\n.TH CORVALE\\-IDLE 1 ")),
+             qPrintable(page.left(200)));
+    const QStringList sections = {"NAME",        "SYNOPSIS",    "DESCRIPTION", "OPTIONS", "THE USER SERVICE",
+                                  "EXIT STATUS", "ENVIRONMENT", "FILES",       "SEE ALSO"};
+    QCOMPARE(capturedAll(QStringLiteral("^\\.SH (.+)$"), page), sections);
+
+    const QString options = manSection(page, QStringLiteral("OPTIONS"));
+    for (const char *option : {".BI \\-\\-timeout \" MINUTES\"\n", ".BI \\-\\-saver \" PROGRAM\"\n"})
+        QVERIFY2(options.contains(QLatin1String(option)), option);
+    const QString service = manSection(page, QStringLiteral("THE USER SERVICE"));
+    for (const char *command :
+         {"systemctl \\-\\-user enable \\-\\-now corvale\\-idle.service\n",
+          "systemctl \\-\\-user disable \\-\\-now corvale\\-idle.service\n", "Environment=CORVALE_IDLE_MINUTES=5\n"})
+        QVERIFY2(service.contains(QLatin1String(command)), command);
+
+    // Exactly the codes the companion ends with.
+    const QString codes = QString::fromUtf8(readFile(QStringLiteral(CORVALE_SOURCE_DIR "/idle/idleexitcodes.h")));
+    QStringList expected = capturedAll(QStringLiteral("=\\s*(\\d+)\\s*,"), codes);
+    QVERIFY2(!expected.isEmpty(), "no exit codes found in idle/idleexitcodes.h");
+    expected.prepend(QStringLiteral("0"));
+    const QStringList documented =
+        capturedAll(QStringLiteral("^\\.TP\\n\\.B (\\d+)$"), manSection(page, QStringLiteral("EXIT STATUS")));
+    QCOMPARE(documented.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+
+    const QString files = manSection(page, QStringLiteral("FILES"));
+    for (const QString &file : {QStringLiteral("bin/corvale-idle"), unit, QStringLiteral("bin/Corvale.scr")})
+        QVERIFY2(files.contains(QStringLiteral(".I ") + manEscaped(install.installedPath(file)) + QLatin1Char('\n')),
+                 qPrintable(file + QStringLiteral(" is not in:\n") + files));
+
     const CommandResult formatted =
         runCommand(QStringLiteral("sh"),
                    {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$1\" | groff -man -Tutf8 -ww -Wbreak -z"),

@@ -70,6 +70,10 @@ void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
         QVERIFY2(readFile(m_package.unpackedPath(script)).contains("\nprogram='/usr/bin/Corvale.scr'\n"),
                  qPrintable(script));
 
+    // Its user service runs the companion where the package puts it.
+    QVERIFY(readFile(m_package.unpackedPath(QStringLiteral("lib/systemd/user/corvale-idle.service")))
+                .contains("\nExecStart=/usr/bin/corvale-idle --timeout ${CORVALE_IDLE_MINUTES}\n"));
+
     // Its control fields, and the libraries the program links as dependencies.
     auto field = [this](const char *name) { return m_package.field(name); };
     const QString architecture =
@@ -99,8 +103,9 @@ void TestInstallDebPackage::packageHoldsTheInstallAndItsDependencies()
             !alternativesOfQtGui.filter(QRegularExpression(QStringLiteral("^libqt5gui5 \\([^|]*\\)$"))).isEmpty(),
             qPrintable(QStringLiteral("the desktop Qt GUI library is not required on its own: ") + field("Depends")));
     }
-    for (const char *library : {"^libc6$", "^libstdc\\+\\+6$", "^(libopengl0|libgl1)$", "^libxcb1$", "^libqt[56]core",
-                                "^libqt[56]gui", "^libqt[56]widgets", "^libwayland-client0$"}) {
+    for (const char *library :
+         {"^libc6$", "^libstdc\\+\\+6$", "^(libopengl0|libgl1)$", "^libxcb1$", "^libqt[56]core", "^libqt[56]gui",
+          "^libqt[56]widgets", "^libwayland-client0$", "^libqt[56]dbus", "^libxcb-screensaver0$"}) {
         QVERIFY2(!depends.filter(QRegularExpression(QLatin1String(library))).isEmpty(),
                  qPrintable(QStringLiteral("%1 is not among the dependencies: %2").arg(library, depends.join(", "))));
     }
@@ -117,6 +122,7 @@ void TestInstallDebPackage::packageNamesOneVersion_data()
     QTest::newRow("control field") << QStringLiteral("control");
     QTest::newRow("changelog") << QStringLiteral("changelog");
     QTest::newRow("man page") << QStringLiteral("man");
+    QTest::newRow("idle companion's man page") << QStringLiteral("idle man");
 }
 
 // The project's version, and nothing else, wherever the package names one.
@@ -130,6 +136,12 @@ void TestInstallDebPackage::packageNamesOneVersion()
     } else if (where == QLatin1String("changelog")) {
         version = changelogField(gunzipped(m_package.unpackedPath(QStringLiteral("share/doc/corvale/changelog.gz"))),
                                  "Version");
+    } else if (where == QLatin1String("idle man")) {
+        const QString page = gunzipped(m_package.unpackedPath(QStringLiteral("share/man/man1/corvale-idle.1.gz")));
+        const QStringList found =
+            capturedAll(QStringLiteral("^\\.TH CORVALE\\\\-IDLE 1 \"[^\"]*\" \"Corvale (\\S+)\""), page);
+        QCOMPARE(found.size(), 1);
+        version = found.first();
     } else {
         const QString page = gunzipped(m_package.unpackedPath(QStringLiteral("share/man/man6/corvale.6.gz")));
         const QStringList found = capturedAll(QStringLiteral("^\\.TH CORVALE 6 \"[^\"]*\" \"Corvale (\\S+)\""), page);
@@ -192,6 +204,7 @@ void TestInstallDebPackage::packageDocumentsCompressedReproducibly_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("changelog") << QStringLiteral("share/doc/corvale/changelog.gz");
     QTest::newRow("man page") << QStringLiteral("share/man/man6/corvale.6.gz");
+    QTest::newRow("idle companion's man page") << QStringLiteral("share/man/man1/corvale-idle.1.gz");
 }
 
 // gzip -9n: no file name, no time stamp, the best compression.
@@ -211,27 +224,34 @@ void TestInstallDebPackage::packageDocumentsCompressedReproducibly()
 
 void TestInstallDebPackage::packageProgramIsHardened_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("readelf");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("fortified");
+    for (const char *program : {"Corvale.scr", "corvale-idle"}) {
+        auto row = [program](const char *check) -> QTestData & {
+            return QTest::addRow("%s %s", program, check) << QString::fromLatin1(program);
+        };
 
-    QTest::newRow("position-independent")
-        << QStringList{QStringLiteral("--file-header")} << QStringLiteral("^\\s*Type:\\s+DYN ") << false;
-    QTest::newRow("PIE flag") << QStringList{QStringLiteral("--dynamic")}
-                              << QStringLiteral("\\(FLAGS_1\\)\\s+Flags:.* PIE\\b") << false;
-    QTest::newRow("read-only relocations") << QStringList{QStringLiteral("--program-headers"), QStringLiteral("--wide")}
-                                           << QStringLiteral("^\\s*GNU_RELRO\\s") << false;
-    QTest::newRow("bound at start") << QStringList{QStringLiteral("--dynamic")}
-                                    << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW\\b") << false;
-    QTest::newRow("stack protector") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
-                                     << QStringLiteral(" UND __stack_chk_fail\\b") << false;
-    QTest::newRow("fortified calls") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
-                                     << QStringLiteral(" UND __(?!stack_chk_fail)\\w+_chk\\b") << true;
+        row("position-independent") << QStringList{QStringLiteral("--file-header")}
+                                    << QStringLiteral("^\\s*Type:\\s+DYN ") << false;
+        row("PIE flag") << QStringList{QStringLiteral("--dynamic")}
+                        << QStringLiteral("\\(FLAGS_1\\)\\s+Flags:.* PIE\\b") << false;
+        row("read-only relocations") << QStringList{QStringLiteral("--program-headers"), QStringLiteral("--wide")}
+                                     << QStringLiteral("^\\s*GNU_RELRO\\s") << false;
+        row("bound at start") << QStringList{QStringLiteral("--dynamic")}
+                              << QStringLiteral("\\(FLAGS\\)\\s+BIND_NOW\\b") << false;
+        row("stack protector") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+                               << QStringLiteral(" UND __stack_chk_fail\\b") << false;
+        row("fortified calls") << QStringList{QStringLiteral("--dyn-syms"), QStringLiteral("--wide")}
+                               << QStringLiteral(" UND __(?!stack_chk_fail)\\w+_chk\\b") << true;
+    }
 }
 
 // Debian's hardening, as the packaged program carries it.
 void TestInstallDebPackage::packageProgramIsHardened()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, readelf);
     QFETCH(QString, pattern);
     QFETCH(bool, fortified);
@@ -239,7 +259,7 @@ void TestInstallDebPackage::packageProgramIsHardened()
         QSKIP("the sanitizers check what fortified calls would");
     QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
     const CommandResult read =
-        runCommand(QStringLiteral("readelf"), readelf << m_package.unpackedPath(QStringLiteral("bin/Corvale.scr")));
+        runCommand(QStringLiteral("readelf"), readelf << m_package.unpackedPath(QStringLiteral("bin/") + program));
     QVERIFY2(read.exitCode == 0, read.standardError.constData());
     const QString output = QString::fromUtf8(read.standardOutput);
     QVERIFY2(QRegularExpression(pattern, QRegularExpression::MultilineOption).match(output).hasMatch(),

@@ -99,3 +99,8 @@ constexpr int kDisplayPowerLookMs = 1000; // ms, between the program's looks at 
 constexpr int kNoFramesMs = 1000;         // ms without a frame that show a view has stopped: many frames under load
 constexpr int kStopDrawingMs = 30000;     // ms, picture hidden to the frames stopped: only a hang fails
 constexpr int kDrawingSpanMs = 3000;      // ms, each span over which frames and CPU are counted, seen or not
+
+// The idle companion, with a timeout of seconds instead of minutes.
+constexpr int kIdleTimeoutS = 3;      // s, the companion's timeout: short, yet many input events long
+constexpr int kNoIdleStartMs = 12000; // ms, watched for a saver that must not start: four timeouts
+constexpr int kIdleTimerMs = 30000;   // ms, a timer of the companion's logic, in the test's process, to fire
