@@ -8,7 +8,9 @@
 
 // Hostile command lines against the real program: each run must end in its
 // documented way, within a bound, without a crash. The seeded random lists
-// are in tst_randomcommandlines.cpp.
+// are in tst_randomcommandlines.cpp. CTest runs the functions in two
+// processes, each well inside Qt Test's watchdog (CMakeLists.txt): a new
+// function goes into one of them.
 class TestHostileCommandLines : public QObject
 {
     Q_OBJECT
@@ -16,6 +18,8 @@ class TestHostileCommandLines : public QObject
 private slots:
     void endsAsDocumented_data();
     void endsAsDocumented();
+    void refusesHandlesNamingNoHost_data();
+    void refusesHandlesNamingNoHost();
     void bytesThatAreNotUtf8();
 
 private:
@@ -43,6 +47,14 @@ void TestHostileCommandLines::endsAsDocumented_data()
     QTest::newRow("a megabyte in eight arguments") << megabyte << Ending::RunsWindow << 0;
     QTest::newRow("/p with the longest handle")
         << QStringList{"/p", QString(kLongestArgument, '9')} << Ending::ExitsAtOnce << int(kExitNoHost);
+}
+
+void TestHostileCommandLines::refusesHandlesNamingNoHost_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<int>("code");
+
     // Handles that name no host; one that might name a window gets the
     // bounded wait for it first.
     for (const HandleCase &handle : handlesNamingNoHost()) {
@@ -50,6 +62,11 @@ void TestHostileCommandLines::endsAsDocumented_data()
             << handle.arguments << (handle.wait == HandleCase::AtOnce ? Ending::ExitsAtOnce : Ending::ExitsAfterWait)
             << handle.exitCode;
     }
+}
+
+void TestHostileCommandLines::refusesHandlesNamingNoHost()
+{
+    endsAsDocumented();
 }
 
 void TestHostileCommandLines::endsAsDocumented()
