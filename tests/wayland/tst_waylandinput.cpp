@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The saver in a Wayland session ends with 0 on a key, a click or
-// sustained movement of the pointer.
+// sustained movement of the pointer. CTest runs the movement as a process
+// of its own (CMakeLists.txt): a new function goes into one of the runs.
 #include "programrun.h"
 #include "waitfor.h"
 #include "waylandfixture.h"
@@ -16,8 +17,13 @@ private slots:
     void cleanup();
     void endsOnInput_data();
     void endsOnInput();
+    void endsOnSustainedMovement();
 
 private:
+    // Starts the saver on the second output and ends it with `input`: a
+    // key, a click or movement.
+    void endsAfter(const QString &input);
+
     WaylandFixture m_wayland;
 };
 
@@ -37,12 +43,21 @@ void TestWaylandInput::endsOnInput_data()
     QTest::addColumn<QString>("input");
     QTest::newRow("key") << QStringLiteral("key");
     QTest::newRow("click") << QStringLiteral("click");
-    QTest::newRow("sustained movement") << QStringLiteral("movement");
+}
+
+void TestWaylandInput::endsOnSustainedMovement()
+{
+    endsAfter(QStringLiteral("movement"));
 }
 
 void TestWaylandInput::endsOnInput()
 {
     QFETCH(QString, input);
+    endsAfter(input);
+}
+
+void TestWaylandInput::endsAfter(const QString &input)
+{
     const QString output = WaylandFixture::kOutputNames.at(1);
     QString failure;
     VncPointer *pointer = m_wayland.session()->pointer(output, &failure);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The saver in a Wayland session covers every output with the terrain,
 // whichever has focus, above another program's full-screen window and
-// without the layer shell, and draws no pointer over it.
+// without the layer shell, and draws no pointer over it. CTest runs the two
+// functions as processes of their own (CMakeLists.txt): a new function goes
+// into one of them.
 #include "programrun.h"
 #include "waitfor.h"
 #include "waylandfixture.h"
@@ -41,6 +43,8 @@ private slots:
     void cleanup();
     void coversEveryOutput_data();
     void coversEveryOutput();
+    void coversEveryOutputOverWindows_data();
+    void coversEveryOutputOverWindows();
 
 private:
     WaylandFixture m_wayland;
@@ -65,10 +69,23 @@ void TestWaylandPicture::coversEveryOutput_data()
     QTest::addColumn<QStringList>("environment");
     QTest::newRow("focus on the first output") << outputs.at(0) << false << QStringList();
     QTest::newRow("focus on the second output") << outputs.at(1) << false << QStringList();
+}
+
+void TestWaylandPicture::coversEveryOutputOverWindows_data()
+{
+    const QStringList outputs = WaylandFixture::kOutputNames;
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("fullScreenWindow");
+    QTest::addColumn<QStringList>("environment");
     QTest::newRow("over a full-screen window") << outputs.at(0) << true << QStringList();
     // Where the compositor offers no layer shell: full-screen windows.
     QTest::newRow("without the layer shell")
         << outputs.at(1) << false << QStringList{QStringLiteral("QT_WAYLAND_SHELL_INTEGRATION=xdg-shell")};
+}
+
+void TestWaylandPicture::coversEveryOutputOverWindows()
+{
+    coversEveryOutput();
 }
 
 void TestWaylandPicture::coversEveryOutput()
