@@ -3,9 +3,10 @@
 
 #include "monotonicclock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 ChildLog::ChildLog()
 {

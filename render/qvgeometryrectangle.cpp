@@ -2,6 +2,7 @@
 #include "qvgeometryrectangle.h"
 
 #include <qopengl.h>
+
 #include <vector>
 
 QvGeometryRectangle::QvGeometryRectangle(QObject *parent)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the tracked files against the format CONTRIBUTING.md sets: every
-# C++ file exactly as clang-format 14 gives it (.clang-format), CMake files
-# and scripts within its column limit (120), and every script opening with
-# a comment.
+# C++ file exactly as clang-format 14 gives it (.clang-format), no longer
+# than 300 lines and with its include groups in the house order
+# (scripts/includeorder.awk); CMake files and scripts within its column
+# limit (120), and every script opening with a comment.
 # Prints each file that differs and how to fix it; exits 1 when any does.
 # Installs clang-format (the format group of scripts/packages.txt) first
 # where it is missing. CI runs it through .ci/run.
@@ -15,6 +16,7 @@ cd "$(dirname "$0")/.."
 
 # The C++ files' limit, which CMake files and scripts keep too.
 max_columns=$(sed -n 's/^ColumnLimit: *\([0-9]*\).*/\1/p' .clang-format)
+max_lines=300 # a C++ file's length: past it, a file holds more than one concern
 status=0
 
 # Files another change has deleted but not yet committed are skipped.
@@ -41,6 +43,26 @@ if [ "$formatted" -ne 0 ]; then
   else
     echo "clang-format failed: $report"
   fi
+fi
+
+echo "Checking that no C++ file is over $max_lines lines"
+long_files=$(
+  tracked '*.cpp' '*.h' | xargs -d '\n' wc -l \
+    | awk -v max="$max_lines" '$2 != "total" && $1 > max { print "  " $2 ": " $1 " lines" }'
+)
+if [ -n "$long_files" ]; then
+  status=1
+  echo "Over $max_lines lines:"
+  echo "$long_files"
+  echo "Fix: split each along its concerns, into files named after them (CONTRIBUTING.md, Code layout)."
+fi
+
+echo "Checking the include groups of the C++ files"
+disorder=$(tracked '*.cpp' '*.h' | xargs -d '\n' awk -f scripts/includeorder.awk)
+if [ -n "$disorder" ]; then
+  status=1
+  echo "Include groups out of the house order (CONTRIBUTING.md, Code layout):"
+  echo "$disorder"
 fi
 
 # Scripts: *.sh files, sourced ones included, and whatever starts with #!.

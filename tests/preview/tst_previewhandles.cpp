@@ -16,6 +16,8 @@ const QRect kHostGeometry(10, 10, 80, 60);
 // Handles that name no host: the program must end with its documented exit
 // code, without showing anything, and never wait for a handle that cannot
 // name a window.
+// CTest runs the functions in two processes (CMakeLists.txt): a new
+// function goes into one of them.
 class TestPreviewHandles : public QObject
 {
     Q_OBJECT

@@ -64,6 +64,12 @@ private:
     QHash<QString, QSharedPointer<QOpenGLShaderProgram>> m_programs;
 };
 
+// An input of two points or directions, probeA.w and probeB.w set to `w` and 0.
+inline ShaderProbe::Input probeInput(Vec3 a, Vec3 b = {0.0f, 0.0f, 0.0f}, float w = 0.0f)
+{
+    return {QVector4D(a.x, a.y, a.z, w), QVector4D(b.x, b.y, b.z, 0.0f)};
+}
+
 // Runs `compute`, a reference calculation that hashes from `table`, until a
 // run asks for no lattice point the table lacks; between runs the missing
 // points are hashed on the GPU. Other hashes can lead a march to other

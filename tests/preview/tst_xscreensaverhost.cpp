@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "hosthelper.h"
 #include "hostprocesses.h"
 #include "previewpicture.h"
 #include "programrun.h"
@@ -11,20 +10,20 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <unistd.h>
 
-constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
-const QRect kHostGeometry(20, 20, 120, 90);
+#include <csignal>
 
-// The installed integration files, used as they stand by the Linux
-// screensaver hosts that hand their display programs a window id.
-class TestLinuxHosts : public QObject
+constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
+
+// XScreenSaver as the real host of an install of the build: the daemon runs
+// the installed program line until deactivated, and its settings read the
+// installed description.
+class TestXScreenSaverHost : public QObject
 {
     Q_OBJECT
 
@@ -33,10 +32,8 @@ private slots:
     void xscreensaverRunsPreviewUntilDeactivated();
     void xscreensaverSettingsReadConfig_data();
     void xscreensaverSettingsReadConfig();
-    void xsecurelockSaverEmbedsAndEndsOnSigterm();
 
 private:
-    QTemporaryDir m_folder;
     XWindowProbe m_x;
 };
 
@@ -59,10 +56,9 @@ struct DaemonExit
     }
 };
 
-void TestLinuxHosts::initTestCase()
+void TestXScreenSaverHost::initTestCase()
 {
     QVERIFY2(m_x.isValid(), "cannot connect to the test's X server");
-    QVERIFY(m_folder.isValid());
 }
 
 static void giveTo(const QString &root, uid_t user)
@@ -75,7 +71,7 @@ static void giveTo(const QString &root, uid_t user)
         [[maybe_unused]] const int ignored = ::lchown(QFile::encodeName(entries.next()).constData(), user, user);
 }
 
-void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
+void TestXScreenSaverHost::xscreensaverRunsPreviewUntilDeactivated()
 {
     const QString xscreensaver = QStandardPaths::findExecutable(QStringLiteral("xscreensaver"));
     QVERIFY2(!xscreensaver.isEmpty(), "xscreensaver is not installed; scripts/setup.sh installs it");
@@ -181,7 +177,7 @@ void TestLinuxHosts::xscreensaverRunsPreviewUntilDeactivated()
                             .arg(startUpMs)));
 }
 
-void TestLinuxHosts::xscreensaverSettingsReadConfig_data()
+void TestXScreenSaverHost::xscreensaverSettingsReadConfig_data()
 {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<bool>("warns");
@@ -192,7 +188,7 @@ void TestLinuxHosts::xscreensaverSettingsReadConfig_data()
     QTest::newRow("a switch without hyphen") << QByteArray("/p $((XSCREENSAVER_WINDOW))") << true;
 }
 
-void TestLinuxHosts::xscreensaverSettingsReadConfig()
+void TestXScreenSaverHost::xscreensaverSettingsReadConfig()
 {
     QFETCH(QByteArray, command);
     QFETCH(bool, warns);
@@ -280,36 +276,5 @@ void TestLinuxHosts::xscreensaverSettingsReadConfig()
              "the preview outlived the settings");
 }
 
-void TestLinuxHosts::xsecurelockSaverEmbedsAndEndsOnSigterm()
-{
-    HostHelper host(kHostGeometry);
-    QVERIFY2(host.window() != 0, "the host helper did not start");
-    const ScratchInstall install(m_folder.filePath(QStringLiteral("prefix")));
-    QVERIFY2(install.succeeded(), qPrintable(install.log()));
-
-    // xsecurelock names its window in decimal, and its PATH need not lead
-    // to the program.
-    RunOptions options;
-    options.environment.insert(QStringLiteral("XSCREENSAVER_WINDOW"), host.handle());
-    options.environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    ProgramRun saver(install.pathOf(QStringLiteral("libexec/xsecurelock/saver_corvale")), {}, options);
-
-    // The script hands its process over to the installed program.
-    waitFor([&] { return m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE || !saver.isRunning(); },
-            kWindowMs);
-    QVERIFY2(m_x.viewableChildOf(host.window(), saver.pid()) != XCB_NONE,
-             qPrintable(QStringLiteral("no window of the program in the host: ") + saver.describe()));
-    saver.noteStartedUp();
-    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(saver.pid())).symLinkTarget(),
-             QFileInfo(install.pathOf(QStringLiteral("bin/Corvale.scr"))).canonicalFilePath());
-    QString failure;
-    QVERIFY2(
-        PreviewPicture::waitFor(m_x, host.geometry(), HostHelper::kBackground, QStringLiteral("xsecurelock"), &failure),
-        qPrintable(failure));
-
-    QVERIFY2(saver.sendSignal(SIGTERM), qPrintable(saver.describe()));
-    QVERIFY2(saver.expectExit(0, signalEndMs(saver.startUpMs()), &failure), qPrintable(failure));
-}
-
-QTEST_GUILESS_MAIN(TestLinuxHosts)
-#include "tst_linuxhosts.moc"
+QTEST_GUILESS_MAIN(TestXScreenSaverHost)
+#include "tst_xscreensaverhost.moc"

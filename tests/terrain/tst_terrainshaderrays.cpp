@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The terrain fragment shader's own functions, evaluated on the GPU through
-// the embedded source, against the landmarks of the formulas and the C++
-// reference.
+// The terrain fragment shader's rays, evaluated on the GPU through the
+// embedded source: the march and the shading of sky and ground, against the
+// landmarks of the formulas and the C++ reference.
 #include "shaderprobe.h"
 #include "terrainlandmarks.h"
 #include "terrainreference.h"
@@ -12,43 +12,15 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
-
-namespace {
 
 using Input = ShaderProbe::Input;
 
-// The hash is the fractional part of a number near 63360, so it has 8
-// fractional bits; a sine off by one unit in the last place moves it by
-// one such step.
-constexpr float kHashStep = 1.0f / 256.0f;
-
-Input point(Vec3 a, Vec3 b = {0.0f, 0.0f, 0.0f}, float w = 0.0f)
-{
-    return {QVector4D(a.x, a.y, a.z, w), QVector4D(b.x, b.y, b.z, 0.0f)};
-}
-
-// Distance between two hash values, which wrap around at 1.
-float hashDistance(float a, float b)
-{
-    const float d = std::fabs(a - b);
-    return std::min(d, 1.0f - d);
-}
-
-} // namespace
-
-class TestTerrainShader : public QObject
+class TestTerrainShaderRays : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void hashOfOriginIsZero();
-    void hashAgreesWithReference();
-    void noiseInterpolatesLatticeHashes_data();
-    void noiseInterpolatesLatticeHashes();
-    void heightmapAlongTheVerticalThroughTheOrigin();
-    void heightmapNeverExceedsTen();
     void verticalRaysShowSkyOrGround_data();
     void verticalRaysShowSkyOrGround();
     void groundShadingMatchesReference();
@@ -65,13 +37,13 @@ private:
     TerrainReference m_reference;
 };
 
-void TestTerrainShader::initTestCase()
+void TestTerrainShaderRays::initTestCase()
 {
     m_probe = std::make_unique<ShaderProbe>();
     QVERIFY2(m_probe->error().isNull(), qPrintable(m_probe->error()));
 }
 
-QVector<float> TestTerrainShader::evaluate(const QString &expression, const QVector<Input> &inputs)
+QVector<float> TestTerrainShaderRays::evaluate(const QString &expression, const QVector<Input> &inputs)
 {
     const QVector<float> values = m_probe->evaluate(expression, inputs);
     if (values.size() != inputs.size())
@@ -79,122 +51,25 @@ QVector<float> TestTerrainShader::evaluate(const QString &expression, const QVec
     return values;
 }
 
-float TestTerrainShader::marchOnGpu(Vec3 origin, Vec3 direction)
+float TestTerrainShaderRays::marchOnGpu(Vec3 origin, Vec3 direction)
 {
     const QVector<float> distance =
-        evaluate(QStringLiteral("raymarch(probeA.xyz, probeB.xyz)"), {point(origin, direction)});
+        evaluate(QStringLiteral("raymarch(probeA.xyz, probeB.xyz)"), {probeInput(origin, direction)});
     return distance.isEmpty() ? std::nanf("") : distance[0];
 }
 
-Vec3 TestTerrainShader::renderOnGpu(Vec3 origin, Vec3 direction)
+Vec3 TestTerrainShaderRays::renderOnGpu(Vec3 origin, Vec3 direction)
 {
     // Three pixels, one per channel, chosen by probeA.w.
-    const QVector<float> rgb =
-        evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz)[int(probeA.w)]"),
-                 {point(origin, direction, 0.0f), point(origin, direction, 1.0f), point(origin, direction, 2.0f)});
+    const QVector<float> rgb = evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz)[int(probeA.w)]"),
+                                        {probeInput(origin, direction, 0.0f), probeInput(origin, direction, 1.0f),
+                                         probeInput(origin, direction, 2.0f)});
     if (rgb.size() != 3)
         return {-1.0f, -1.0f, -1.0f};
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-void TestTerrainShader::hashOfOriginIsZero()
-{
-    const QVector<float> values = evaluate(QStringLiteral("rand(probeA.xy)"), {point({0, 0, 0})});
-    QCOMPARE(values.size(), 1);
-    QCOMPARE(values.at(0), 0.0f);
-}
-
-void TestTerrainShader::hashAgreesWithReference()
-{
-    // Lattice points and points between them, over the range a frame samples
-    // (frequencies up to 102.4 times positions up to a few tens) and beyond.
-    std::mt19937 generator(20240);
-    std::uniform_real_distribution<float> coordinate(-3000.0f, 3000.0f);
-    QVector<Vec2> points = {{1.0f, 0.0f}, {0.0f, 1.0f}, {8.0f, 8.0f}, {-17.0f, 4.0f}, {0.25f, 0.5f}};
-    while (points.size() < ShaderProbe::kMaxInputs) {
-        const Vec2 p = {coordinate(generator), coordinate(generator)};
-        points.append(points.size() % 2 ? Vec2{std::round(p.x), std::round(p.y)} : p);
-    }
-    QVector<Input> inputs;
-    for (const Vec2 &p : points)
-        inputs.append(point({p.x, p.y, 0.0f}));
-    const QVector<float> values = evaluate(QStringLiteral("rand(probeA.xy)"), inputs);
-    QCOMPARE(values.size(), points.size());
-    for (int k = 0; k < points.size(); ++k) {
-        const float expected = m_reference.rand(points.at(k));
-        QVERIFY2(hashDistance(values.at(k), expected) <= kHashStep,
-                 qPrintable(QStringLiteral("rand(%1, %2): shader %3, reference %4")
-                                .arg(double(points.at(k).x), 0, 'g', 9)
-                                .arg(double(points.at(k).y), 0, 'g', 9)
-                                .arg(double(values.at(k)), 0, 'g', 9)
-                                .arg(double(expected), 0, 'g', 9)));
-    }
-}
-
-void TestTerrainShader::noiseInterpolatesLatticeHashes_data()
-{
-    QTest::addColumn<float>("a");
-    QTest::addColumn<float>("b");
-    for (const TerrainLandmarks::NoisePoint &point : TerrainLandmarks::noisePoints())
-        QTest::newRow(point.name) << point.a << point.b;
-}
-
-void TestTerrainShader::noiseInterpolatesLatticeHashes()
-{
-    QFETCH(float, a);
-    QFETCH(float, b);
-    const float i = std::floor(a);
-    const float j = std::floor(b);
-    // Pixel 0 is the noise, pixels 1 to 4 the shader's own corner hashes.
-    const QVector<float> values = evaluate(
-        QStringLiteral("probeA.z == 0.0 ? noise(latticeCell(vec2(0.0), probeA.xy)) : rand(probeA.xy)"),
-        {point({a, b, 0}), point({i, j, 1}), point({i + 1, j, 1}), point({i, j + 1, 1}), point({i + 1, j + 1, 1})});
-    QCOMPARE(values.size(), 5);
-    // Smooth weights, first along a on both rows, then along b.
-    const float fa = a - i;
-    const float fb = b - j;
-    const float wa = fa * fa * (3 - 2 * fa);
-    const float wb = fb * fb * (3 - 2 * fb);
-    const float expected =
-        values[1] * (1 - wa) * (1 - wb) + values[2] * wa * (1 - wb) + values[3] * (1 - wa) * wb + values[4] * wa * wb;
-    QVERIFY2(
-        std::fabs(values[0] - expected) < 1e-6f,
-        qPrintable(QStringLiteral("noise %1, blend of the shader's corner hashes %2").arg(values[0]).arg(expected)));
-}
-
-void TestTerrainShader::heightmapAlongTheVerticalThroughTheOrigin()
-{
-    const QVector<TerrainLandmarks::VerticalHeight> heights = TerrainLandmarks::heightsThroughTheOrigin();
-    QVector<Input> inputs;
-    for (const TerrainLandmarks::VerticalHeight &height : heights)
-        inputs.append(point({0.0f, height.y, 0.0f}));
-    const QVector<float> values = evaluate(QStringLiteral("heightmap(probeA.xyz)"), inputs);
-    QCOMPARE(values.size(), heights.size());
-    for (int k = 0; k < heights.size(); ++k) {
-        QVERIFY2(values.at(k) == heights.at(k).heightmap,
-                 qPrintable(QStringLiteral("%1: heightmap %2, expected %3")
-                                .arg(QLatin1String(heights.at(k).name))
-                                .arg(values.at(k))
-                                .arg(heights.at(k).heightmap)));
-    }
-}
-
-void TestTerrainShader::heightmapNeverExceedsTen()
-{
-    const QVector<TerrainLandmarks::CappedPoint> capped = TerrainLandmarks::pointsAboveTheCap();
-    QVector<Input> inputs;
-    for (const TerrainLandmarks::CappedPoint &p : capped)
-        inputs.append(point(p.point));
-    const QVector<float> values = evaluate(QStringLiteral("heightmap(probeA.xyz)"), inputs);
-    QCOMPARE(values.size(), inputs.size());
-    for (int k = 0; k < capped.size(); ++k) {
-        QVERIFY2(
-            values.at(k) == 10.0f,
-            qPrintable(QStringLiteral("%1: heightmap %2").arg(QLatin1String(capped.at(k).name)).arg(values.at(k))));
-    }
-}
-
-void TestTerrainShader::verticalRaysShowSkyOrGround_data()
+void TestTerrainShaderRays::verticalRaysShowSkyOrGround_data()
 {
     // Straight down the vertical through the origin, where the terrain is
     // flat at 0, the march ends exactly at the starting height.
@@ -205,7 +80,7 @@ void TestTerrainShader::verticalRaysShowSkyOrGround_data()
     QTest::newRow("from 9.99: the ground") << 9.99f << Vec3{-1.0f, -1.0f, -1.0f};
 }
 
-void TestTerrainShader::verticalRaysShowSkyOrGround()
+void TestTerrainShaderRays::verticalRaysShowSkyOrGround()
 {
     QFETCH(float, height);
     QFETCH(Vec3, colour);
@@ -219,7 +94,7 @@ void TestTerrainShader::verticalRaysShowSkyOrGround()
              "shader (" + text(actual) + "), expected (" + text(colour) + ")");
 }
 
-void TestTerrainShader::groundShadingMatchesReference()
+void TestTerrainShaderRays::groundShadingMatchesReference()
 {
     // A vertical ray lands exactly on the surface, so these pixels isolate
     // the normal and the shading from the march.
@@ -243,7 +118,7 @@ void TestTerrainShader::groundShadingMatchesReference()
 
     QVector<Input> inputs;
     for (const Vec3 &origin : origins)
-        inputs.append(point(origin, {0.0f, -1.0f, 0.0f}));
+        inputs.append(probeInput(origin, {0.0f, -1.0f, 0.0f}));
     const QVector<float> values = evaluate(QStringLiteral("render(probeA.xyz, probeB.xyz).r"), inputs);
     QCOMPARE(values.size(), origins.size());
     // Hashes one step apart tilt the normal a little: a fraction of an 8-bit step.
@@ -258,7 +133,7 @@ void TestTerrainShader::groundShadingMatchesReference()
     }
 }
 
-void TestTerrainShader::marchStopsAfterThirtySixSamples()
+void TestTerrainShaderRays::marchStopsAfterThirtySixSamples()
 {
     // A ray skimming 0.1 above the ground, 0.57 degrees downwards: each step
     // is the vertical distance, so it closes in slowly and is still 0.08
@@ -288,7 +163,7 @@ void TestTerrainShader::marchStopsAfterThirtySixSamples()
              "colour (" + text(colour) + ") is not ground");
 }
 
-void TestTerrainShader::rayFromUnderTheSurfaceShowsLevelGround()
+void TestTerrainShaderRays::rayFromUnderTheSurfaceShowsLevelGround()
 {
     // From below the surface each sample is further under it, so the march
     // runs backwards, doubling, to a large negative distance. Far down the
@@ -307,8 +182,8 @@ void TestTerrainShader::rayFromUnderTheSurfaceShowsLevelGround()
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
-    TestTerrainShader test;
+    TestTerrainShaderRays test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_terrainshader.moc"
+#include "tst_terrainshaderrays.moc"
