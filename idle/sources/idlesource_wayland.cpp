@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "idlesources.h"
 
+#include "ext-idle-notify-v1-client-protocol.h"
+#include "kde-idle-client-protocol.h"
+
 #include <QSocketNotifier>
 
 #include <wayland-client.h>
-
-#include "ext-idle-notify-v1-client-protocol.h"
-#include "kde-idle-client-protocol.h"
 
 #include <cstring>
 

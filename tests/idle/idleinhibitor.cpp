@@ -5,11 +5,10 @@
 // output once the compositor has both, and holds them until it is ended.
 // Exit code 1 when the compositor lacks a protocol it needs.
 
-#include <wayland-client.h>
-
 #include "idle-inhibit-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
+#include <wayland-client.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
