@@ -6,9 +6,3 @@ bool prepareDisplay(DisplayNeed, const QString &, QString *)
 {
     return true;
 }
-
-QString toolkitPlatform()
-{
-    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
-    return asked.isEmpty() ? QStringLiteral("windows") : asked;
-}
