@@ -66,14 +66,14 @@ int exitCodeOf(int status)
 int superviseHandedConnection()
 {
     bool isNumber = false;
-    const int handed = qEnvironmentVariableIntValue("WAYLAND_SOCKET", &isNumber);
-    if (!isNumber || handed < 0 || ::fcntl(handed, F_GETFD) == -1)
+    const int handedSocket = qEnvironmentVariableIntValue("WAYLAND_SOCKET", &isNumber);
+    if (!isNumber || handedSocket < 0 || ::fcntl(handedSocket, F_GETFD) == -1)
         return -1;
 
     // Our own look at the connection: it never reads, and once the child
     // has ended it shows only whether the other end closed first.
-    const int connection = ::fcntl(handed, F_DUPFD_CLOEXEC, 3);
-    if (connection == -1)
+    const int watchedConnection = ::fcntl(handedSocket, F_DUPFD_CLOEXEC, 3);
+    if (watchedConnection == -1)
         return -1;
     // A signal between the fork and either side's handler would end that
     // side by its default action: the lock screen would see a death by
@@ -83,17 +83,17 @@ int superviseHandedConnection()
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == -1) {
-        ::close(connection);
+        ::close(watchedConnection);
         return -1; // drawn here, only without the quiet end
     }
     if (child == 0) {
-        ::close(connection);
+        ::close(watchedConnection);
         endWithParent(parent);
         s_previousHandler = qInstallMessageHandler(hideConnectionBrokenWarning);
         return -1;
     }
 
-    ::close(handed);
+    ::close(handedSocket);
     s_child = child;
     setTerminationHandler(forwardToChild);
     unblockTerminationSignals();
@@ -101,8 +101,8 @@ int superviseHandedConnection()
     int status = 0;
     while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {}
     s_child = 0;
-    pollfd end = {connection, 0, 0};
-    const bool closedByPeer = ::poll(&end, 1, 0) == 1 && (end.revents & POLLHUP);
-    ::close(connection);
+    pollfd watch = {watchedConnection, 0, 0};
+    const bool closedByPeer = ::poll(&watch, 1, 0) == 1 && (watch.revents & POLLHUP);
+    ::close(watchedConnection);
     return closedByPeer ? 0 : exitCodeOf(status);
 }
