@@ -64,6 +64,7 @@ static SaverScreens::MakeView viewMakerFor(SaverLayer layer)
 int main(int argc, char *argv[])
 {
     QString displayProblem;
+    preferWaylandSession();
     const QStringList fullCommandLine = commandLineOf(argc, argv);
     const QString platformOption = platformOptionOf(fullCommandLine, toolkitPlatform());
     const QStringList commandLine = withoutToolkitOptions(fullCommandLine, toolkitPlatform());

@@ -26,6 +26,7 @@ void printError(const QString &message)
 int main(int argc, char *argv[])
 {
     QString displayProblem;
+    preferWaylandSession();
     if (!prepareDisplay(DisplayNeed::AnyDisplay, platformOptionOf(commandLineOf(argc, argv), toolkitPlatform()),
                         &displayProblem)) {
         printError(displayProblem);

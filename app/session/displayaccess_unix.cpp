@@ -63,6 +63,16 @@ bool waylandCompositorAnswers()
 
 } // namespace
 
+void preferWaylandSession()
+{
+    // Windows of our own are native Wayland windows where a compositor
+    // runs, whatever DISPLAY says: through Xwayland a compositor cannot put
+    // them on their outputs nor above other windows. X11 remains the
+    // fallback where Qt has no Wayland plugin.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && inWaylandSession())
+        qputenv("QT_QPA_PLATFORM", kWaylandThenX11);
+}
+
 bool prepareDisplay(DisplayNeed need, const QString &platformOption, QString *problem)
 {
     if (need == DisplayNeed::X11Display) {
@@ -73,12 +83,6 @@ bool prepareDisplay(DisplayNeed need, const QString &platformOption, QString *pr
         return xProblem.isEmpty();
     }
 
-    // Windows of our own are native Wayland windows where a compositor
-    // runs, whatever DISPLAY says: through Xwayland a compositor cannot put
-    // them on their outputs nor above other windows. X11 remains the
-    // fallback where Qt has no Wayland plugin.
-    if (platformOption.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && inWaylandSession())
-        qputenv("QT_QPA_PLATFORM", kWaylandThenX11);
     QString xProblem;
     for (const QString &platform : platformPluginNames(toolkitPlatform(platformOption))) {
         if (platform == QLatin1String("xcb")) {
