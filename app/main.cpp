@@ -53,16 +53,6 @@ static int runSettings(QApplication &app)
     return app.exec();
 }
 
-// The mode decides what the windowing system must offer, and that has to be
-// known before the toolkit starts: without a display it aborts.
-static QStringList commandLineOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 // The saver's windows, or behind a lock screen views that take no input.
 static SaverScreens::MakeView viewMakerFor(SaverLayer layer)
 {
@@ -74,18 +64,19 @@ static SaverScreens::MakeView viewMakerFor(SaverLayer layer)
 int main(int argc, char *argv[])
 {
     QString displayProblem;
-    const QStringList commandLine = withoutToolkitOptions(commandLineOf(argc, argv), toolkitPlatform());
+    preferWaylandSession();
+    const QStringList fullCommandLine = commandLineOf(argc, argv);
+    const QString platformOption = platformOptionOf(fullCommandLine, toolkitPlatform());
+    const QStringList commandLine = withoutToolkitOptions(fullCommandLine, toolkitPlatform());
     const RunMode mode = runModeFor(commandLine);
     const DisplayNeed need = mode == RunMode::Preview ? DisplayNeed::X11Display : DisplayNeed::AnyDisplay;
-    const QString platformArgument = platformArgumentOf(argc, argv);
-    if (!prepareDisplay(need, platformArgument, &displayProblem)) {
+    if (!prepareDisplay(need, platformOption, &displayProblem)) {
         std::fprintf(stderr, "Corvale: %s\n", qPrintable(displayProblem));
         return kExitNoDisplay;
     }
     const SaverLayer layer = drawsAsBackground(commandLine) ? SaverLayer::Background : SaverLayer::AboveAll;
     if (mode == RunMode::Saver) {
-        const QString platform = platformArgument.isEmpty() ? toolkitPlatform() : platformArgument;
-        if (!prepareSaverSurfaces(layer, isWaylandPlatform(platform))) {
+        if (!prepareSaverSurfaces(layer, isWaylandPlatform(toolkitPlatform(platformOption)))) {
             std::fprintf(stderr, "Corvale: a background needs a Wayland compositor with the layer shell\n");
             return kExitNoBackground;
         }

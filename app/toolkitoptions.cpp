@@ -80,8 +80,10 @@ const Option *optionOf(const QString &word, Pass pass, const QString &platform)
 }
 
 // One pass: the options it knows go, with their values; the platform pass
-// also names the platform.
-QStringList withoutPass(const QStringList &arguments, Pass pass, QString *platform)
+// also reads the -platform option into `platform`, and into
+// `platformOption` where asked.
+QStringList takeOutOptions(const QStringList &arguments, Pass pass, QString *platform,
+                           QString *platformOption = nullptr)
 {
     QStringList kept;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -92,8 +94,11 @@ QStringList withoutPass(const QStringList &arguments, Pass pass, QString *platfo
             continue;
         }
         if (option->value == Value::Always || option->value == Value::WhenOneFollows) {
-            if (pass == Pass::Platform && qstrcmp(option->name, "-platform") == 0 && valueFollows)
+            if (pass == Pass::Platform && qstrcmp(option->name, "-platform") == 0 && valueFollows) {
                 *platform = arguments.at(i + 1);
+                if (platformOption)
+                    *platformOption = *platform;
+            }
             ++i;
         }
     }
@@ -105,10 +110,26 @@ QStringList withoutPass(const QStringList &arguments, Pass pass, QString *platfo
 QStringList withoutToolkitOptions(const QStringList &arguments, const QString &platform)
 {
     QString chosen = platform;
-    QStringList kept = withoutPass(arguments, Pass::Platform, &chosen);
+    QStringList kept = takeOutOptions(arguments, Pass::Platform, &chosen);
     if (isX11(chosen))
-        kept = withoutPass(kept, Pass::X11Plugin, &chosen);
+        kept = takeOutOptions(kept, Pass::X11Plugin, &chosen);
     for (Pass pass : {Pass::Core, Pass::Gui, Pass::Widgets})
-        kept = withoutPass(kept, pass, &chosen);
+        kept = takeOutOptions(kept, pass, &chosen);
     return kept;
+}
+
+QString platformOptionOf(const QStringList &arguments, const QString &platform)
+{
+    QString chosen = platform;
+    QString option;
+    takeOutOptions(arguments, Pass::Platform, &chosen, &option);
+    return option;
+}
+
+QStringList commandLineOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
 }

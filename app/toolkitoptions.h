@@ -16,3 +16,13 @@
 // Qt falls back to X11 from an earlier entry ("wayland;xcb", its default in a
 // Wayland session) it also takes the plugin's options; here they stay.
 QStringList withoutToolkitOptions(const QStringList &arguments, const QString &platform);
+
+// The value of the last -platform option the toolkit takes from
+// `arguments`, read as above; empty where it takes none. A word that another
+// option takes as its value is none: "-title -platform" on X11.
+QString platformOptionOf(const QStringList &arguments, const QString &platform);
+
+// argv as a list. What the program is to do, and so what it needs of the
+// windowing system, must be known before the toolkit starts: without a
+// display the toolkit aborts.
+QStringList commandLineOf(int argc, char *argv[]);

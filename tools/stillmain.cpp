@@ -6,6 +6,8 @@
 #include "stillexitcodes.h"
 #include "stillframe.h"
 #include "stilloptions.h"
+#include "toolkitoptions.h"
+#include "toolkitplatform.h"
 
 #include <QApplication>
 #include <QImageWriter>
@@ -24,7 +26,9 @@ void printError(const QString &message)
 int main(int argc, char *argv[])
 {
     QString displayProblem;
-    if (!prepareDisplay(DisplayNeed::AnyDisplay, platformArgumentOf(argc, argv), &displayProblem)) {
+    preferWaylandSession();
+    if (!prepareDisplay(DisplayNeed::AnyDisplay, platformOptionOf(commandLineOf(argc, argv), toolkitPlatform()),
+                        &displayProblem)) {
         printError(displayProblem);
         return kExitNoDisplay;
     }

@@ -10,16 +10,15 @@ enum class DisplayNeed {
     X11Display, // an X window id can only be embedded through X
 };
 
+// Asks the toolkit for Wayland before X11 in a Wayland session
+// (WAYLAND_DISPLAY or WAYLAND_SOCKET set), unless QT_QPA_PLATFORM chose.
+// Called before the command line is read, so that its options are read
+// for the platform the toolkit is asked for; a -platform option still wins.
+void preferWaylandSession();
+
 // Readies the environment for `need` (the preview is put on X11 whatever
 // the session prefers) and tells whether the toolkit will find a display.
-// When it will not, `problem` says why in a few words. `platformArgument`
-// is the value of a `-platform` command-line option, if one was given.
-bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *problem);
-
-// The value of the toolkit's own `-platform` option in argv, if any; of the
-// last one where there are several, as the toolkit takes it.
-QString platformArgumentOf(int argc, char *argv[]);
-
-// The platform the toolkit is asked for before its command line:
-// QT_QPA_PLATFORM, or the toolkit's default here.
-QString toolkitPlatform();
+// When it will not, `problem` says why in a few words. `platformOption` is
+// the value of the toolkit's -platform option (`platformOptionOf`), empty
+// where none was given.
+bool prepareDisplay(DisplayNeed need, const QString &platformOption, QString *problem);

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QStringList>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -62,33 +61,19 @@ bool waylandCompositorAnswers()
     return answers;
 }
 
-// The platforms the toolkit will try, in its order; empty: its default.
-QStringList requestedPlatforms(const QString &platformArgument)
-{
-    const QString requested = platformArgument.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : platformArgument;
-    QStringList platforms;
-    for (const QString &entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        // "xcb:option=value" passes options to the platform.
-        platforms.append(entry.section(QLatin1Char(':'), 0, 0).trimmed());
-    }
-    return platforms;
-}
-
 } // namespace
 
-QString toolkitPlatform()
+void preferWaylandSession()
 {
-    const QString asked = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!asked.isEmpty())
-        return asked;
-    // Qt 5.15 and 6.4 alike try Wayland first in a Wayland session, and
-    // the saver and the settings go there in any session with a compositor.
-    if (inWaylandSession() || qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
-        return QStringLiteral("wayland;xcb");
-    return QStringLiteral("xcb");
+    // Windows of our own are native Wayland windows where a compositor
+    // runs, whatever DISPLAY says: through Xwayland a compositor cannot put
+    // them on their outputs nor above other windows. X11 remains the
+    // fallback where Qt has no Wayland plugin.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && inWaylandSession())
+        qputenv("QT_QPA_PLATFORM", kWaylandThenX11);
 }
 
-bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *problem)
+bool prepareDisplay(DisplayNeed need, const QString &platformOption, QString *problem)
 {
     if (need == DisplayNeed::X11Display) {
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -98,23 +83,8 @@ bool prepareDisplay(DisplayNeed need, const QString &platformArgument, QString *
         return xProblem.isEmpty();
     }
 
-    // Windows of our own are native Wayland windows where a compositor
-    // runs, whatever DISPLAY says: through Xwayland a compositor cannot put
-    // them on their outputs nor above other windows. X11 remains the
-    // fallback where Qt has no Wayland plugin.
-    if (platformArgument.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && inWaylandSession())
-        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
-    QStringList platforms = requestedPlatforms(platformArgument);
-    if (platforms.isEmpty()) {
-        // The toolkit's default: X, and in a Wayland session Wayland first
-        // (Qt 5.15 as well as 6), where its plugin is installed; a Qt 5
-        // build counts on X alone here.
-        platforms.append(QStringLiteral("xcb"));
-        if (QT_VERSION_MAJOR >= 6 && qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
-            platforms.append(QStringLiteral("wayland"));
-    }
     QString xProblem;
-    for (const QString &platform : platforms) {
+    for (const QString &platform : platformPluginNames(toolkitPlatform(platformOption))) {
         if (platform == QLatin1String("xcb")) {
             xProblem = xDisplayProblem();
             if (xProblem.isEmpty())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "handedconnection.h"
 
+#include "terminationhandler_unix.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -18,21 +20,21 @@
 
 namespace {
 
-volatile pid_t s_child = 0;
+volatile sig_atomic_t s_child = 0; // the drawing child's pid, read by the handler
 QtMessageHandler s_previousHandler = nullptr;
 
 // The lock screen may end us rather than close the connection: the child
 // then ends the same way, with 0 after its own teardown.
-void passSignalOn(int signal)
+void forwardToChild(int signal)
 {
     const int savedErrno = errno;
     if (s_child > 0)
-        ::kill(s_child, signal);
+        ::kill(pid_t(s_child), signal);
     errno = savedErrno;
 }
 
 // The end of the connection is the lock screen's way of saying goodbye.
-void withoutConnectionEnd(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void hideConnectionBrokenWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("The Wayland connection broke")))
         return;
@@ -40,7 +42,19 @@ void withoutConnectionEnd(QtMsgType type, const QMessageLogContext &context, con
         s_previousHandler(type, context, message);
 }
 
-int codeOf(int status)
+// The child ends with its parent, as it would on a termination signal: the
+// signal waits, held back, for the program's own handler.
+void endWithParent(pid_t parent)
+{
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+    // The parent may have gone before the death signal was asked for.
+    if (::getppid() != parent)
+        ::raise(SIGTERM);
+}
+
+int exitCodeOf(int status)
 {
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
@@ -52,42 +66,43 @@ int codeOf(int status)
 int superviseHandedConnection()
 {
     bool isNumber = false;
-    const int handed = qEnvironmentVariableIntValue("WAYLAND_SOCKET", &isNumber);
-    if (!isNumber || handed < 0 || ::fcntl(handed, F_GETFD) == -1)
+    const int handedSocket = qEnvironmentVariableIntValue("WAYLAND_SOCKET", &isNumber);
+    if (!isNumber || handedSocket < 0 || ::fcntl(handedSocket, F_GETFD) == -1)
         return -1;
 
     // Our own look at the connection: it never reads, and once the child
     // has ended it shows only whether the other end closed first.
-    const int watched = ::fcntl(handed, F_DUPFD_CLOEXEC, 3);
-    if (watched == -1)
+    const int watchedConnection = ::fcntl(handedSocket, F_DUPFD_CLOEXEC, 3);
+    if (watchedConnection == -1)
         return -1;
+    // A signal between the fork and either side's handler would end that
+    // side by its default action: the lock screen would see a death by
+    // signal. Held back, it waits for the handler. The child lets them
+    // through in catchTerminationSignals().
+    blockTerminationSignals();
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == -1) {
-        ::close(watched);
+        ::close(watchedConnection);
         return -1; // drawn here, only without the quiet end
     }
     if (child == 0) {
-        ::close(watched);
-#ifdef __linux__
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-#endif
-        s_previousHandler = qInstallMessageHandler(withoutConnectionEnd);
+        ::close(watchedConnection);
+        endWithParent(parent);
+        s_previousHandler = qInstallMessageHandler(hideConnectionBrokenWarning);
         return -1;
     }
 
-    ::close(handed);
+    ::close(handedSocket);
     s_child = child;
-    struct sigaction action = {};
-    action.sa_handler = passSignalOn;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    setTerminationHandler(forwardToChild);
+    unblockTerminationSignals();
 
     int status = 0;
     while (::waitpid(child, &status, 0) == -1 && errno == EINTR) {}
-    pollfd connection = {watched, 0, 0};
-    const bool closedByPeer = ::poll(&connection, 1, 0) == 1 && (connection.revents & POLLHUP);
-    ::close(watched);
-    return closedByPeer ? 0 : codeOf(status);
+    s_child = 0;
+    pollfd watch = {watchedConnection, 0, 0};
+    const bool closedByPeer = ::poll(&watch, 1, 0) == 1 && (watch.revents & POLLHUP);
+    ::close(watchedConnection);
+    return closedByPeer ? 0 : exitCodeOf(status);
 }

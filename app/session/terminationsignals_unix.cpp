@@ -2,6 +2,7 @@
 #include "terminationsignals.h"
 
 #include "eventloop.h"
+#include "terminationhandler_unix.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -30,21 +31,16 @@ static void onTerminationSignal(int)
 
 void catchTerminationSignals()
 {
-    if (s_wakeUp[0] != -1)
-        return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_wakeUp) != 0)
-        return;
-    for (int end : s_wakeUp) {
-        ::fcntl(end, F_SETFD, FD_CLOEXEC);
-        ::fcntl(end, F_SETFL, O_NONBLOCK);
+    if (s_wakeUp[0] == -1 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, s_wakeUp) == 0) {
+        for (int end : s_wakeUp) {
+            ::fcntl(end, F_SETFD, FD_CLOEXEC);
+            ::fcntl(end, F_SETFL, O_NONBLOCK);
+        }
+        setTerminationHandler(onTerminationSignal);
     }
-
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    // The supervisor of a handed connection holds them back across its fork;
+    // one that came meanwhile is handled now.
+    unblockTerminationSignals();
 }
 
 void quitOnTerminationSignals()

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "displayaccess.h"
 #include "runmode.h"
 #include "toolkitoptions.h"
 
@@ -169,30 +168,34 @@ void TestRunMode::removesToolkitOptionsAsQtDoes()
 void TestRunMode::readsThePlatformTheToolkitTakes_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("platform"); // asked for before the command line
+    QTest::addColumn<QString>("option");
 
     const QString program = QStringLiteral("Corvale.scr");
-    QTest::newRow("none") << QStringList{program, "/s"} << QString();
-    QTest::newRow("single dash") << QStringList{program, "-platform", "offscreen", "/s"} << "offscreen";
-    QTest::newRow("double dash") << QStringList{program, "/s", "--platform", "xcb"} << "xcb";
-    QTest::newRow("the last of two") << QStringList{program, "-platform", "xcb", "-platform", "offscreen", "/s"}
+    const QString x11 = QStringLiteral("xcb");
+    QTest::newRow("none") << QStringList{program, "/s"} << x11 << QString();
+    QTest::newRow("single dash") << QStringList{program, "-platform", "offscreen", "/s"} << x11 << "offscreen";
+    QTest::newRow("double dash") << QStringList{program, "/s", "--platform", "xcb"} << x11 << "xcb";
+    QTest::newRow("the last of two") << QStringList{program, "-platform", "xcb", "-platform", "offscreen", "/s"} << x11
                                      << "offscreen";
-    QTest::newRow("without a value") << QStringList{program, "/s", "-platform"} << QString();
-    QTest::newRow("its value is not an option") << QStringList{program, "-platform", "-platform", "/s"} << "-platform";
+    QTest::newRow("without a value") << QStringList{program, "/s", "-platform"} << x11 << QString();
+    QTest::newRow("its value is not an option")
+        << QStringList{program, "-platform", "-platform", "/s"} << x11 << "-platform";
+    QTest::newRow("the program's name is no option") << QStringList{"-platform", "offscreen", "/s"} << x11 << QString();
+    // On X11 -title takes the next word as its value, elsewhere it is no option.
+    QTest::newRow("-platform as -title's value on X11")
+        << QStringList{program, "-title", "-platform", "offscreen", "/s"} << x11 << QString();
+    QTest::newRow("-platform after -title in a Wayland session")
+        << QStringList{program, "-title", "-platform", "offscreen", "/s"} << QStringLiteral("wayland;xcb")
+        << "offscreen";
 }
 
 void TestRunMode::readsThePlatformTheToolkitTakes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, platform);
-    QVector<QByteArray> words;
-    for (const QString &argument : arguments)
-        words.append(argument.toLocal8Bit());
-    QVector<char *> argv;
-    for (QByteArray &word : words)
-        argv.append(word.data());
-    argv.append(nullptr);
-    QCOMPARE(platformArgumentOf(int(words.size()), argv.data()), platform);
+    QFETCH(QString, option);
+    QCOMPARE(platformOptionOf(arguments, platform), option);
 }
 
 QTEST_APPLESS_MAIN(TestRunMode)

@@ -17,3 +17,9 @@ void ScopedEnvironment::set(const char *name, const QByteArray &value)
     m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
     qputenv(name, value);
 }
+
+void ScopedEnvironment::unset(const char *name)
+{
+    m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qunsetenv(name);
+}

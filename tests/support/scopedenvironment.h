@@ -5,8 +5,8 @@
 #include <QList>
 #include <QPair>
 
-// Sets environment variables for the programs a test starts, and puts the
-// old values back when it goes out of scope.
+// Sets or unsets environment variables for the test and the programs it
+// starts, and puts the old values back when it goes out of scope.
 class ScopedEnvironment
 {
 public:
@@ -17,6 +17,7 @@ public:
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
 
     void set(const char *name, const QByteArray &value);
+    void unset(const char *name);
 
 private:
     struct Saved
