@@ -6,7 +6,7 @@
 #include "session/sessioninhibitors.h"
 #include "session/sessionlock.h"
 #include "sources/idlesource.h"
-#include "stopsignals.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,8 +17,11 @@
 // starts the saver; see corvale-idle(1).
 int main(int argc, char *argv[])
 {
+    // SIGTERM, SIGINT and SIGHUP (systemctl --user stop, Ctrl-C) end the
+    // loop with 0, so that the companion ends its saver on the way out.
+    catchTerminationSignals();
     QCoreApplication application(argc, argv);
-    quitOnStopSignals();
+    quitOnTerminationSignals();
 
     const IdleOptions options = parseIdleOptions(application.arguments(), application.applicationDirPath());
     if (options.helpShown)
