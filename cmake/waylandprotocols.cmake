@@ -6,7 +6,8 @@
 #   corvale_add_wayland_protocol(<target> <name>)
 #
 # adds protocols/<name>.xml's client header (<name>-client-protocol.h, on
-# the target's include path) and its interface code to <target>.
+# the target's include path) and its interface code to <target>, from any
+# folder.
 find_program(CORVALE_WAYLAND_SCANNER wayland-scanner REQUIRED)
 
 function(corvale_add_wayland_protocol target name)
@@ -21,6 +22,12 @@ function(corvale_add_wayland_protocol target name)
   add_custom_command(OUTPUT "${code}"
     COMMAND ${CORVALE_WAYLAND_SCANNER} private-code "${xml}" "${code}"
     DEPENDS "${xml}" VERBATIM)
-  target_sources(${target} PRIVATE "${header}" "${code}")
-  target_include_directories(${target} PRIVATE "${out}")
+  # Only targets of the folder that adds a custom command know its outputs,
+  # and <target> may be another folder's: the code is compiled here, in an
+  # object library whose objects go into <target>, which waits for it.
+  set(protocol "${target}_${name}")
+  add_library(${protocol} OBJECT "${code}" "${header}")
+  set_target_properties(${protocol} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
+  target_include_directories(${protocol} INTERFACE "${out}")
+  target_link_libraries(${target} PRIVATE ${protocol})
 endfunction()

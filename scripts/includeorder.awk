@@ -17,9 +17,9 @@ BEGIN {
 
 # The kind of an include line, 2 to 5 as in name[]; the own header is told
 # apart by its place (endGroup). Qt's headers start with Q (<QString>,
-# <QtGlobal>) or are its lower-case ones (<qopengl.h>, <qpa/...>);
-# LayerShellQt's, which extend Qt's windows, go with them, as the tree has
-# them. The standard library's have no extension and no folder.
+# <QtGlobal>) or are its lower-case ones (<qopengl.h>, <qpa/...>); KDE's
+# LayerShellQt is another library's. The standard library's have no
+# extension and no folder.
 function kind(line, header) {
   header = line
   sub(/^#[ \t]*include[ \t]*/, "", header)
@@ -27,7 +27,7 @@ function kind(line, header) {
     return 2
   sub(/^</, "", header)
   sub(/>.*/, "", header)
-  if (header ~ /^(Q|q[a-z0-9_]*\.h$|qpa\/|LayerShellQt\/)/)
+  if (header ~ /^(Q|q[a-z0-9_]*\.h$|qpa\/)/)
     return 3
   if (header ~ /^[a-z0-9_]+$/)
     return 5

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "saverlayer.h"
 
-#include <LayerShellQt/Shell>
-#include <LayerShellQt/Window>
 #include <QByteArray>
 #include <QScreen>
 #include <QWindow>
 
+#include <LayerShellQt/Shell>
+#include <LayerShellQt/Window>
 #include <wayland-client.h>
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "saverscreens.h"
+
 #include "toolkitplatform.h"
 
 #include <QGuiApplication>

@@ -11,13 +11,15 @@
 #include <QWidget>
 #include <QWindow>
 
+constexpr int kClearCursorSize = 16; // px square, the classic cursor size: within every hardware cursor plane
+
 // Qt's Wayland plugin sends the compositor a blank cursor only when the
 // shape changes, and a window's own shape is applied when the pointer
 // enters it: a blank cursor set before then is never sent, and the pointer
 // stays drawn. A picture of a cursor is sent every time; this one is clear.
 static QCursor invisibleCursor()
 {
-    QPixmap clear(16, 16);
+    QPixmap clear(kClearCursorSize, kClearCursorSize);
     clear.fill(Qt::transparent);
     return QCursor(clear);
 }

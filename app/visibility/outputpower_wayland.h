@@ -7,14 +7,16 @@
 struct wl_display;
 struct wl_event_queue;
 struct wl_output;
-struct wl_proxy;
 struct wl_registry;
+struct zwlr_output_power_manager_v1;
+struct zwlr_output_power_v1;
 
 // Whether the compositor has powered an output off, through the
 // wlr-output-power-management protocol where it offers it (sway, Hyprland,
 // river, Wayfire, labwc): a compositor need not stop a surface's frame
 // callbacks when its output is off. Events arrive on `queue`, which the
 // caller dispatches; `report` gets each change, from the first answer on.
+// Its objects go before the queue does.
 class OutputPower
 {
 public:
@@ -26,15 +28,13 @@ public:
     OutputPower(const OutputPower &) = delete;
     OutputPower &operator=(const OutputPower &) = delete;
 
-    bool isOffered() const { return m_power != nullptr; }
-
 private:
     static void onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t version);
     static void onGlobalRemoved(void *data, wl_registry *registry, uint32_t name);
-    static void onMode(void *data, wl_proxy *power, uint32_t mode);
-    static void onFailed(void *data, wl_proxy *power);
+    static void onMode(void *data, zwlr_output_power_v1 *power, uint32_t mode);
+    static void onFailed(void *data, zwlr_output_power_v1 *power);
 
     Report m_report;
-    wl_proxy *m_manager = nullptr;
-    wl_proxy *m_power = nullptr;
+    zwlr_output_power_manager_v1 *m_manager = nullptr;
+    zwlr_output_power_v1 *m_power = nullptr;
 };

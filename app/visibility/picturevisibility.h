@@ -10,11 +10,13 @@
 
 // Whether anybody can see a view's picture, as the windowing system tells
 // it: the view is told so that it draws nothing while nobody can. One
-// implementation per platform, chosen by the build.
+// implementation per platform, chosen by the build; on Linux the toolkit's
+// platform chooses X11's or Wayland's when the watch is made.
 //
 // X11: the view's window fully obscured, the preview's host or one of its
 // ancestors not mapped, the X server's own screen saver on, the display
-// asleep (DPMS, looked at once a second). Windows: the display off, the
+// asleep (DPMS, asked for once a second). Wayland: the view's output
+// powered off, or none of its frames shown. Windows: the display off, the
 // preview's host hidden or its top-level window minimised.
 class PictureVisibility
 {

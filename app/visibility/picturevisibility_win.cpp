@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "picturevisibility.h"
 
+#include "seenstate.h"
+
 #include <QTimer>
 
 #include <windows.h>
@@ -12,8 +14,14 @@ static const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x2
 constexpr DWORD kDisplayOff = 0; // then 1 on, 2 dimmed: a dimmed display is still seen
 
 // Another process's window sends us nothing when it is hidden or minimised:
-// the host is looked at this often, a few cheap calls each time.
-constexpr int kHostLookMs = 250; // ms
+// the host is asked about this often, a few cheap calls each time.
+constexpr int kHostPollMs = 250; // ms
+
+// Why the picture may be unseen, one bit each.
+enum Unseen : unsigned {
+    DisplayOff = 1u << 0,
+    HostHidden = 1u << 1,
+};
 
 class PictureVisibility::Watch
 {
@@ -24,35 +32,30 @@ public:
     bool message(const MSG *message, qintptr *result);
 
 private:
-    void lookAtHost();
-    void tell();
+    void pollHost();
 
     HWND m_view;
     HWND m_host;
     HPOWERNOTIFY m_displayNotification = nullptr;
-    std::unique_ptr<QTimer> m_hostLook;
-    Report m_report;
-
-    bool m_displayOff = false;
-    bool m_hostHidden = false;
-    bool m_seen = true;
+    std::unique_ptr<QTimer> m_hostPoll;
+    SeenState m_seen;
 };
 
 PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report report)
     : m_view(reinterpret_cast<HWND>(view))
     , m_host(reinterpret_cast<HWND>(host))
-    , m_report(std::move(report))
+    , m_seen(std::move(report))
 {
     // Windows answers at once with the display's state, then on each change.
     m_displayNotification =
         RegisterPowerSettingNotification(m_view, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (!m_host)
         return;
-    m_hostLook.reset(new QTimer);
-    m_hostLook->setInterval(kHostLookMs);
-    QObject::connect(m_hostLook.get(), &QTimer::timeout, [this] { lookAtHost(); });
-    m_hostLook->start();
-    lookAtHost();
+    m_hostPoll.reset(new QTimer);
+    m_hostPoll->setInterval(kHostPollMs);
+    QObject::connect(m_hostPoll.get(), &QTimer::timeout, [this] { pollHost(); });
+    m_hostPoll->start();
+    pollHost();
 }
 
 PictureVisibility::Watch::~Watch()
@@ -61,12 +64,12 @@ PictureVisibility::Watch::~Watch()
         UnregisterPowerSettingNotification(m_displayNotification);
 }
 
-void PictureVisibility::Watch::lookAtHost()
+void PictureVisibility::Watch::pollHost()
 {
     // Visible: the host and every ancestor shown. A minimised top-level
     // window stays "visible" but shows only its title.
-    m_hostHidden = !IsWindowVisible(m_host) || IsIconic(GetAncestor(m_host, GA_ROOT));
-    tell();
+    m_seen.setUnseenBecause(HostHidden, !IsWindowVisible(m_host) || IsIconic(GetAncestor(m_host, GA_ROOT)));
+    m_seen.updateSeen();
 }
 
 bool PictureVisibility::Watch::message(const MSG *message, qintptr *result)
@@ -80,19 +83,10 @@ bool PictureVisibility::Watch::message(const MSG *message, qintptr *result)
     // straight to on, or from off to dimmed.
     DWORD state = 0;
     std::memcpy(&state, setting->Data, sizeof state);
-    m_displayOff = state == kDisplayOff;
-    tell();
+    m_seen.setUnseenBecause(DisplayOff, state == kDisplayOff);
+    m_seen.updateSeen();
     *result = TRUE;
     return true;
-}
-
-void PictureVisibility::Watch::tell()
-{
-    const bool seen = !m_displayOff && !m_hostHidden;
-    if (seen == m_seen)
-        return;
-    m_seen = seen;
-    m_report(seen);
 }
 
 PictureVisibility::PictureVisibility(NativeWindow view, NativeWindow host, Report report)

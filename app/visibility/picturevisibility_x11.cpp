@@ -1,72 +1,30 @@
 // SPDX-License-Identifier: MIT
-#include "picturevisibility.h"
+#include "picturevisibility_x11.h"
 
 #include "displaypower_x11.h"
-#include "toolkitplatform.h"
-#include "waylandvisibility.h"
-
-#include <QGuiApplication>
-#include <QOpenGLWidget>
-#include <QSocketNotifier>
-#include <QTimer>
 
 #include <xcb/dpms.h>
 #include <xcb/screensaver.h>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <vector>
 
-// DPMS sends no events: its state is looked at this often.
-constexpr int kDisplayPowerLookMs = 1000; // ms
+// DPMS sends no events: its state is asked for this often.
+constexpr int kDisplayPowerPollMs = 1000; // ms
 
-// Events go to a connection of our own: the host and its ancestors belong
-// to other programs, and each client chooses its own events on a window.
-class PictureVisibility::Watch
-{
-public:
-    Watch(NativeWindow view, NativeWindow host, Report report);
-    ~Watch();
-
-private:
-    void readEvents();
-    void handle(const xcb_generic_event_t *event);
-    void followHost();
-    void watchServerSaver();
-    void lookAtDisplayPower();
-    void tell();
-
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_view;
-    xcb_window_t m_host;
-    xcb_window_t m_root = XCB_NONE;
-    uint8_t m_serverSaverEvent = 0; // 0: no MIT-SCREEN-SAVER
-    std::unique_ptr<QSocketNotifier> m_incoming;
-    std::unique_ptr<QTimer> m_displayPowerLook;
-    std::unique_ptr<WaylandVisibility> m_wayland; // on Wayland instead of all the above
-    Report m_report;
-
-    bool m_obscured = false;
-    bool m_hostHidden = false;
-    bool m_serverSaverOn = false;
-    bool m_displayAsleep = false;
-    bool m_seen = true;
+// Why the picture may be unseen, one bit each.
+enum Unseen : unsigned {
+    Obscured = 1u << 0,
+    HostHidden = 1u << 1,
+    ServerSaverOn = 1u << 2,
+    DisplayAsleep = 1u << 3,
 };
 
-PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report report)
+X11Visibility::X11Visibility(NativeWindow view, NativeWindow host, SeenState::Report report)
     : m_view(xcb_window_t(view))
     , m_host(xcb_window_t(host))
-    , m_report(std::move(report))
+    , m_seen(std::move(report))
 {
-    // Only X windows can be asked about; a Wayland session's views may share
-    // the environment with an X display that knows nothing of them.
-    if (toolkitOnWayland()) {
-        if (auto *widget = qobject_cast<QOpenGLWidget *>(QWidget::find(WId(view))))
-            m_wayland.reset(new WaylandVisibility(widget, m_report));
-        return;
-    }
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return; // the picture counts as seen
     m_connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(m_connection)) {
         xcb_disconnect(m_connection);
@@ -91,35 +49,35 @@ PictureVisibility::Watch::Watch(NativeWindow view, NativeWindow host, Report rep
 
     DisplayPower power;
     if (readDisplayPower(m_connection, &power)) {
-        m_displayPowerLook.reset(new QTimer);
-        m_displayPowerLook->setInterval(kDisplayPowerLookMs);
-        QObject::connect(m_displayPowerLook.get(), &QTimer::timeout, [this] { lookAtDisplayPower(); });
-        m_displayPowerLook->start();
-        lookAtDisplayPower();
+        m_displayPowerPoll.reset(new QTimer);
+        m_displayPowerPoll->setInterval(kDisplayPowerPollMs);
+        QObject::connect(m_displayPowerPoll.get(), &QTimer::timeout, [this] { pollDisplayPower(); });
+        m_displayPowerPoll->start();
+        pollDisplayPower();
     }
     xcb_flush(m_connection);
     readEvents();
 }
 
-PictureVisibility::Watch::~Watch()
+X11Visibility::~X11Visibility()
 {
-    m_displayPowerLook.reset();
+    m_displayPowerPoll.reset();
     m_incoming.reset();
     if (m_connection)
         xcb_disconnect(m_connection);
 }
 
-void PictureVisibility::Watch::readEvents()
+void X11Visibility::readEvents()
 {
     // Round trips of our own also queue events: the socket tells of no more.
     while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
         handle(event);
         std::free(event);
     }
-    tell();
+    m_seen.updateSeen();
 }
 
-void PictureVisibility::Watch::handle(const xcb_generic_event_t *event)
+void X11Visibility::handle(const xcb_generic_event_t *event)
 {
     const uint8_t type = event->response_type & 0x7f;
     switch (type) {
@@ -128,7 +86,7 @@ void PictureVisibility::Watch::handle(const xcb_generic_event_t *event)
     case XCB_VISIBILITY_NOTIFY: {
         const auto *visibility = reinterpret_cast<const xcb_visibility_notify_event_t *>(event);
         if (visibility->window == m_view)
-            m_obscured = visibility->state == XCB_VISIBILITY_FULLY_OBSCURED;
+            m_seen.setUnseenBecause(Obscured, visibility->state == XCB_VISIBILITY_FULLY_OBSCURED);
         return;
     }
     case XCB_MAP_NOTIFY:
@@ -144,12 +102,14 @@ void PictureVisibility::Watch::handle(const xcb_generic_event_t *event)
     if (m_serverSaverEvent && type == m_serverSaverEvent + XCB_SCREENSAVER_NOTIFY) {
         const auto *notify = reinterpret_cast<const xcb_screensaver_notify_event_t *>(event);
         // An external saver is a client's window, and the view may be in it.
-        m_serverSaverOn = notify->state != XCB_SCREENSAVER_STATE_OFF && notify->state != XCB_SCREENSAVER_STATE_DISABLED
-            && notify->kind != XCB_SCREENSAVER_KIND_EXTERNAL;
+        m_seen.setUnseenBecause(ServerSaverOn,
+                                notify->state != XCB_SCREENSAVER_STATE_OFF
+                                    && notify->state != XCB_SCREENSAVER_STATE_DISABLED
+                                    && notify->kind != XCB_SCREENSAVER_KIND_EXTERNAL);
     }
 }
 
-void PictureVisibility::Watch::followHost()
+void X11Visibility::followHost()
 {
     // Walked again on every change: a window manager reparents top-level
     // windows into frames of its own, and unmaps those to minimise them.
@@ -170,11 +130,11 @@ void PictureVisibility::Watch::followHost()
     // so that a change in between is not lost.
     xcb_get_window_attributes_reply_t *attributes =
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_host), nullptr);
-    m_hostHidden = !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
+    m_seen.setUnseenBecause(HostHidden, !attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE);
     std::free(attributes);
 }
 
-void PictureVisibility::Watch::watchServerSaver()
+void X11Visibility::watchServerSaver()
 {
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_screensaver_id);
     if (!extension || !extension->present || m_root == XCB_NONE)
@@ -184,34 +144,15 @@ void PictureVisibility::Watch::watchServerSaver()
     xcb_screensaver_query_info_reply_t *info =
         xcb_screensaver_query_info_reply(m_connection, xcb_screensaver_query_info(m_connection, m_root), nullptr);
     if (info)
-        m_serverSaverOn = info->state == XCB_SCREENSAVER_STATE_ON && info->kind != XCB_SCREENSAVER_KIND_EXTERNAL;
+        m_seen.setUnseenBecause(ServerSaverOn,
+                                info->state == XCB_SCREENSAVER_STATE_ON && info->kind != XCB_SCREENSAVER_KIND_EXTERNAL);
     std::free(info);
 }
 
-void PictureVisibility::Watch::lookAtDisplayPower()
+void X11Visibility::pollDisplayPower()
 {
     DisplayPower power;
-    m_displayAsleep = readDisplayPower(m_connection, &power) && power.enabled && power.level != XCB_DPMS_DPMS_MODE_ON;
+    m_seen.setUnseenBecause(
+        DisplayAsleep, readDisplayPower(m_connection, &power) && power.enabled && power.level != XCB_DPMS_DPMS_MODE_ON);
     readEvents();
-}
-
-void PictureVisibility::Watch::tell()
-{
-    const bool seen = !m_obscured && !m_hostHidden && !m_serverSaverOn && !m_displayAsleep;
-    if (seen == m_seen)
-        return;
-    m_seen = seen;
-    m_report(seen);
-}
-
-PictureVisibility::PictureVisibility(NativeWindow view, NativeWindow host, Report report)
-    : m_watch(new Watch(view, host, std::move(report)))
-{
-}
-
-PictureVisibility::~PictureVisibility() = default;
-
-bool PictureVisibility::nativeMessage(void *, qintptr *)
-{
-    return false; // X11 events come to the watch's own connection
 }
