@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "gnomeinput.h"
+#include "privatedbus.h"
+
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// GNOME's compositor headless, with virtual monitors of the given sizes (all
+// of one height) side by side (named here Meta-0, Meta-1, ...): GNOME Shell, or Mutter alone,
+// in a runtime folder and on D-Bus buses of its own (GNOME Shell asks the
+// system bus for logind, so it gets a private one too); clients reach it by
+// the full path of its socket. GNOME Shell starts in its overview, which
+// takes every key, so the session leaves it before it is ready. Input goes
+// in through Mutter's remote desktop; pictures come out through GNOME
+// Shell's screenshot interface, which answers only a caller that owns the
+// screenshot tool's bus name, as this process does.
+class GnomeSession
+{
+public:
+    enum class Compositor { Shell, Mutter };
+
+    explicit GnomeSession(const QList<QSize> &monitors, Compositor compositor = Compositor::Shell);
+    ~GnomeSession(); // ends the compositor, and so every client still connected
+
+    GnomeSession(const GnomeSession &) = delete;
+    GnomeSession &operator=(const GnomeSession &) = delete;
+
+    bool isReady() const { return m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+
+    // For a program started in the session: WAYLAND_DISPLAY names the
+    // socket, the session bus is the compositor's, DISPLAY and any toolkit
+    // platform choice are gone.
+    QProcessEnvironment clientEnvironment() const;
+
+    QStringList outputNames() const { return m_outputNames; }
+    QRect outputGeometry(const QString &output) const;
+
+    // One monitor's picture, with the pointer drawn where asked (GNOME
+    // Shell only).
+    QImage screenshot(const QString &output, bool withPointer, QString *failure);
+    // A key pressed and released: the space bar.
+    bool pressKey(QString *failure);
+    // The pointer to a place on a monitor, in its pixels: four moves, into
+    // the bottom-right corner of the last monitor and on. Monitors must be
+    // of one height. A move towards the left edge near the top opens the
+    // overview (its hot corner).
+    bool movePointerTo(const QString &output, QPoint position, QString *failure);
+    bool moveBy(QPoint delta, QString *failure);
+    bool click(QString *failure);
+
+private:
+    bool start(Compositor compositor);
+    bool leaveOverview();
+
+    QList<QSize> m_monitors;
+    QTemporaryDir m_folder;
+    QString m_compositorRuntime;
+    QString m_clientRuntime;
+    QString m_waylandSocket;
+    QStringList m_outputNames;
+    std::unique_ptr<PrivateDBus> m_sessionBus;
+    std::unique_ptr<PrivateDBus> m_systemBus;
+    QProcess m_compositor;
+    std::unique_ptr<GnomeInput> m_input;
+    QString m_failure;
+};

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class StillMatch;
+
+// One output's picture from a compositor, the pointer drawn where asked; a
+// null picture and `failure` set where there is none.
+using OutputShot = std::function<QImage(const QString &output, bool withPointer, QString *failure)>;
+
+// A pixel of the sky at the top of the picture: blue well above red, never
+// the black or white of a pointer's picture.
+bool isSky(QRgb pixel);
+
+// Waits until each output shows a sky above and rock below, as the saver's
+// picture does and no one-colour window or desktop: a cheap look.
+bool waitForSkyOverRock(const OutputShot &shoot, const QStringList &outputs, QString *failure);
+
+// Waits until each output shows the terrain at a time the clock of a view
+// made after `sinceStart` began can stand at: first a cheap look for sky
+// over rock, then the picture itself, saved into `folder`.
+bool waitForTerrain(const OutputShot &shoot, const QStringList &outputs, const QElapsedTimer &sinceStart,
+                    StillMatch *terrain, const QString &folder, QString *failure);
+
+// Pixels unlike the background in a pointer's square at `at` on `output`,
+// looked at for a while, since a compositor may draw a pointer a frame late;
+// the picture with the most is saved into `folder`. -1 without a picture.
+int pointerPixels(const OutputShot &shoot, const QString &output, QPoint at,
+                  const std::function<bool(QRgb)> &isBackground, const QString &folder, QString *failure);
