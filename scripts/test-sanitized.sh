@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets up Corvale, builds it with AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-asan/ and runs the whole test suite there, leak checking
-# included. The programs the end-to-end tests start are sanitized too: any
+# Installs the packages Corvale needs, builds it with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ and runs the whole test suite
+# there, leak checking included. The programs the end-to-end tests start are sanitized too: any
 # report makes them exit non-zero, which fails the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh --qt5-only
+# Only the packages: the plain build in build/ plays no part here.
+./scripts/install-packages.sh linux
 
 echo "Building the sanitized Corvale in build-asan/"
 cmake --preset asan >/dev/null
