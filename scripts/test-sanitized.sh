@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages Corvale needs, builds it with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ and runs the whole test suite
-# there, leak checking included. The programs the end-to-end tests start are sanitized too: any
-# report makes them exit non-zero, which fails the test.
+# there, leak checking included. The programs the end-to-end tests start are
+# sanitized too: any report makes them exit non-zero, which fails the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only the packages: the plain build in build/ plays no part here.
