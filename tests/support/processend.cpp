@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "processend.h"
 
+#include "timebounds.h"
+
 #include <QProcess>
 
 #include <csignal>
@@ -43,4 +45,28 @@ QString outputTail(const QByteArray &output)
     if (text.size() <= kTailChars)
         return text;
     return QStringLiteral("...") + text.right(kTailChars);
+}
+
+bool runSessionTool(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
+                    QString *failure, QByteArray *output)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(program, arguments);
+    const bool ended = tool.waitForFinished(kToolMs);
+    const QByteArray said = tool.readAllStandardOutput();
+    const QByteArray complained = tool.readAllStandardError();
+    if (!ended || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        *failure =
+            QStringLiteral("%1 %2 %3; it said: %4")
+                .arg(program, arguments.join(QLatin1Char(' ')), describeState(tool), outputTail(complained + said));
+        if (tool.state() != QProcess::NotRunning) {
+            tool.kill();
+            tool.waitForFinished(kStopMs);
+        }
+        return false;
+    }
+    if (output)
+        *output = said;
+    return true;
 }

@@ -16,25 +16,7 @@
 
 bool SwaySession::runTool(const QString &program, const QStringList &arguments, QString *failure, QByteArray *output)
 {
-    QProcess tool;
-    tool.setProcessEnvironment(clientEnvironment());
-    tool.start(program, arguments);
-    const bool ended = tool.waitForFinished(kToolMs);
-    const QByteArray said = tool.readAllStandardOutput();
-    const QByteArray complained = tool.readAllStandardError();
-    if (!ended || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-        *failure =
-            QStringLiteral("%1 %2 %3; it said: %4")
-                .arg(program, arguments.join(QLatin1Char(' ')), describeState(tool), outputTail(complained + said));
-        if (tool.state() != QProcess::NotRunning) {
-            tool.kill();
-            tool.waitForFinished(kStopMs);
-        }
-        return false;
-    }
-    if (output)
-        *output = said;
-    return true;
+    return runSessionTool(clientEnvironment(), program, arguments, failure, output);
 }
 
 bool SwaySession::command(const QStringList &arguments, QString *failure, QByteArray *reply)
