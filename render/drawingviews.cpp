@@ -20,7 +20,7 @@ void viewStopsDrawing(const QObject *view)
     drawingViews().remove(view);
 }
 
-int drawingViewsWith(const QObject *view)
+int drawingViewCountIncluding(const QObject *view)
 {
     const QSet<const QObject *> &views = drawingViews();
     return int(views.size()) + (views.contains(view) ? 0 : 1);

@@ -12,4 +12,4 @@ void viewStopsDrawing(const QObject *view);
 
 // How many views draw once `view` does too: a view asks before its own
 // timer runs as well as after.
-int drawingViewsWith(const QObject *view);
+int drawingViewCountIncluding(const QObject *view);

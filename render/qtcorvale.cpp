@@ -10,13 +10,12 @@
 #include "renderscalesetting.h"
 #include "rendersizelog.h"
 #include "repaintperiod.h"
+#include "shadercostprobe.h"
 #include "viewsize.h"
 
 #include <QFile>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
-
-#include <algorithm>
 
 constexpr int kSampleCount = 4; // multisampling of the view's surface
 
@@ -128,6 +127,19 @@ void QtCorvale::initializeGL()
         startRepaints();
 }
 
+void QtCorvale::probeShaderCost()
+{
+    if (!m_program->isLinked() || !AdaptiveRenderSize::canReduce(size() * devicePixelRatioF()))
+        return;
+    const FrameClock clock = frameClockAfter(m_elapsedTimer.elapsed());
+    m_reducedFrame->bindForDrawing(ShaderCostProbe::targetSize());
+    const double msPerMegapixel =
+        ShaderCostProbe(this, [&](QSize target) { drawTerrain(target, clock); }).msPerMegapixel();
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewCountIncluding(this));
+    m_adaptive->setProbedCost(msPerMegapixel, m_elapsedTimer.elapsed());
+}
+
 void QtCorvale::startRepaints()
 {
     m_repaintTimer = startTimer(kRepaintMs, Qt::CoarseTimer);
@@ -198,7 +210,7 @@ QSize QtCorvale::chooseRenderSize(QSize framebuffer)
 
     const qint64 now = m_elapsedTimer.elapsed();
     m_costMeter->beginFrame();
-    m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewsWith(this));
+    m_adaptive->setPeriodMs(double(kRepaintMs) / drawingViewCountIncluding(this));
     const QSize before = m_adaptive->renderSize();
     m_adaptive->setFullSize(framebuffer, now);
     for (const AdaptiveRenderSize::Frame &frame : m_costMeter->takeMeasured())

@@ -68,7 +68,6 @@ private:
     void buildShaderProgram();
     bool addFragmentShader();
     void probeShaderCost();
-    double quickestDrawMs(QSize size, const FrameClock &clock, int draws);
     void releaseFrameResources();
     QSize chooseRenderSize(QSize framebuffer);
     void drawTerrain(QSize target, const FrameClock &clock);
