@@ -56,7 +56,7 @@ void TestViewSize::viewsShareThePeriodWhileTheyDraw()
 {
     // Counted from outside: how many views draw besides this object.
     const QObject outsider;
-    const auto drawing = [&] { return drawingViewsWith(&outsider) - 1; };
+    const auto drawing = [&] { return drawingViewCountIncluding(&outsider) - 1; };
     QCOMPARE(drawing(), 0);
     ProbeView first;
     QScopedPointer<ProbeView> second(new ProbeView);
