@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "debiancopyright.h"
 #include "debianpackage.h"
 #include "packagingchecks.h"
 #include "scratchinstall.h"
@@ -151,38 +152,42 @@ void TestInstallDebPackage::packageNamesOneVersion()
     QCOMPARE(version, QStringLiteral(CORVALE_VERSION));
 }
 
-// Debian's machine-readable copyright file, stating the licence of LICENSE word for word.
+// Debian's machine-readable copyright file: the licence of LICENSE word for
+// word, and the notices of the protocols whose generated code the programs carry.
 void TestInstallDebPackage::packageCopyrightIsLicenseInDebianFormat()
 {
     QVERIFY2(!m_package.path().isEmpty(), qPrintable(m_package.error()));
-    const QString copyright =
-        QString::fromUtf8(readFile(m_package.unpackedPath(QStringLiteral("share/doc/corvale/copyright"))));
-    const QStringList paragraphs = copyright.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
-    QCOMPARE(paragraphs.size(), 3);
-    QVERIFY2(paragraphs.at(0).startsWith(
+    const DebianCopyright copyright(
+        QString::fromUtf8(readFile(m_package.unpackedPath(QStringLiteral("share/doc/corvale/copyright")))));
+    const QString header = copyright.paragraph(0);
+    QVERIFY2(header.startsWith(
                  QLatin1String("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")),
-             qPrintable(paragraphs.at(0)));
-    QVERIFY2(paragraphs.at(0).contains(QLatin1String("\nUpstream-Name: Corvale")), qPrintable(paragraphs.at(0)));
+             qPrintable(header));
+    QVERIFY2(header.contains(QLatin1String("\nUpstream-Name: Corvale")), qPrintable(header));
 
     const QRegularExpressionMatch files =
         QRegularExpression(QStringLiteral("^Files: \\*\nCopyright: ([^\n]+)\nLicense: (\\S+)\n?$"))
-            .match(paragraphs.at(1));
-    QVERIFY2(files.hasMatch(), qPrintable(paragraphs.at(1)));
-
-    // The licence paragraph: the name, then the text as continuation lines.
-    QStringList lines = paragraphs.at(2).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.takeFirst(), QStringLiteral("License: ") + files.captured(2));
-    QString text;
-    for (const QString &line : lines) {
-        QVERIFY2(line.startsWith(QLatin1Char(' ')) && line.size() > 1, qPrintable(line));
-        text += (line == QLatin1String(" .") ? QString() : line.mid(1)) + QLatin1Char('\n');
-    }
-
+            .match(copyright.paragraph(1));
+    QVERIFY2(files.hasMatch(), qPrintable(copyright.paragraph(1)));
     const QString license = QString::fromUtf8(readFile(QStringLiteral(CORVALE_SOURCE_DIR "/LICENSE")));
     const QString notice = QStringLiteral("\nCopyright (c) ") + files.captured(1) + QStringLiteral("\n\n");
     const int noticeAt = license.indexOf(notice);
     QVERIFY2(noticeAt > 0, qPrintable(QStringLiteral("LICENSE does not name ") + files.captured(1)));
-    QCOMPARE(text, license.mid(noticeAt + notice.size()));
+    QCOMPARE(copyright.licenseText(files.captured(2)), license.mid(noticeAt + notice.size()));
+
+    // Every holder a protocol's XML names, and a paragraph for its licence.
+    const QRegularExpression holder(QStringLiteral("(?:Copyright \u00a9|SPDX-FileCopyrightText:) (\\d{4} [^\n]+)"));
+    const QRegularExpression licenseName(QStringLiteral("\nLicense: (\\S+)"));
+    for (const char *protocol :
+         {"ext-idle-notify-v1.xml", "kde-idle.xml", "wlr-output-power-management-unstable-v1.xml"}) {
+        const QString path = QStringLiteral("protocols/") + QLatin1String(protocol);
+        const QString paragraph = copyright.paragraphStarting(QStringLiteral("Files: ") + path + '\n');
+        QVERIFY2(!paragraph.isEmpty(), protocol);
+        const QString xml = QString::fromUtf8(readFile(QStringLiteral(CORVALE_SOURCE_DIR "/") + path));
+        for (auto match = holder.globalMatch(xml); match.hasNext();)
+            QVERIFY2(paragraph.contains(match.next().captured(1)), qPrintable(paragraph));
+        QVERIFY2(!copyright.licenseText(licenseName.match(paragraph).captured(1)).isNull(), qPrintable(paragraph));
+    }
 }
 
 // A Debian changelog, of this package, signed by the package's maintainer.
