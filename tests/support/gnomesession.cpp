@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gnomesession.h"
 
+#include "compositorsetup.h"
 #include "processend.h"
 #include "timebounds.h"
 #include "waitfor.h"
@@ -31,12 +32,7 @@ GnomeSession::GnomeSession(const QList<QSize> &monitors, Compositor compositor)
 GnomeSession::~GnomeSession()
 {
     m_input.reset();
-    if (m_compositor.state() != QProcess::NotRunning) {
-        m_compositor.terminate();
-        if (!m_compositor.waitForFinished(kStopMs))
-            m_compositor.kill();
-        m_compositor.waitForFinished(kStopMs);
-    }
+    endCompositor(&m_compositor);
 }
 
 bool GnomeSession::start(Compositor compositor)
@@ -44,9 +40,9 @@ bool GnomeSession::start(Compositor compositor)
     const QDir folder(m_folder.path());
     m_compositorRuntime = folder.filePath(QStringLiteral("compositor"));
     m_clientRuntime = folder.filePath(QStringLiteral("clients"));
-    for (const QString &path : {m_compositorRuntime, m_clientRuntime}) {
-        folder.mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!makePrivateFolder(m_compositorRuntime) || !makePrivateFolder(m_clientRuntime)) {
+        m_failure = QStringLiteral("cannot make the runtime folders in %1").arg(folder.path());
+        return false;
     }
     m_sessionBus.reset(new PrivateDBus(m_folder.path(), QStringLiteral("session")));
     if (!m_sessionBus->isReady()) {
@@ -63,13 +59,9 @@ bool GnomeSession::start(Compositor compositor)
         return false;
     }
     keyfile.close();
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    QProcessEnvironment environment = compositorEnvironment(m_compositorRuntime, m_sessionBus->address());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_compositorRuntime);
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
-    environment.insert(QStringLiteral("HOME"), m_compositorRuntime);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_compositorRuntime);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus->address());
     QString program = QStringLiteral("mutter");
     if (compositor == Compositor::Shell) {
         program = QStringLiteral("gnome-shell");
@@ -100,13 +92,7 @@ bool GnomeSession::start(Compositor compositor)
     QDBusConnection bus = m_sessionBus->connection();
     const QString lastName =
         compositor == Compositor::Shell ? kShell : QStringLiteral("org.gnome.Mutter.RemoteDesktop");
-    const bool listening = waitFor(
-        [&] {
-            return m_compositor.state() == QProcess::NotRunning
-                || (QFile::exists(m_waylandSocket) && bus.interface()->isServiceRegistered(lastName).value());
-        },
-        kXServerStartMs, kToolPollMs);
-    if (!listening || m_compositor.state() == QProcess::NotRunning) {
+    if (!waitUntilListening(m_compositor, m_waylandSocket, bus, lastName)) {
         m_failure = QStringLiteral("%1 %2 without its socket and bus name; it said: %3")
                         .arg(program, describeState(m_compositor), outputTail(m_compositor.readAll()));
         return false;
@@ -149,13 +135,7 @@ bool GnomeSession::leaveOverview()
 
 QProcessEnvironment GnomeSession::clientEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "QT_WAYLAND_SHELL_INTEGRATION", "WAYLAND_SOCKET"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_clientRuntime);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus->address());
-    return environment;
+    return waylandClientEnvironment(m_waylandSocket, m_clientRuntime, m_sessionBus->address());
 }
 
 QRect GnomeSession::outputGeometry(const QString &output) const

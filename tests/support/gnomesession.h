@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "desktopsession.h"
 #include "gnomeinput.h"
 #include "privatedbus.h"
 
-#include <QImage>
 #include <QList>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
-#include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -25,39 +22,33 @@
 // in through Mutter's remote desktop; pictures come out through GNOME
 // Shell's screenshot interface, which answers only a caller that owns the
 // screenshot tool's bus name, as this process does.
-class GnomeSession
+class GnomeSession : public DesktopSession
 {
 public:
     enum class Compositor { Shell, Mutter };
 
     explicit GnomeSession(const QList<QSize> &monitors, Compositor compositor = Compositor::Shell);
-    ~GnomeSession(); // ends the compositor, and so every client still connected
+    ~GnomeSession() override; // ends the compositor, and so every client still connected
 
     GnomeSession(const GnomeSession &) = delete;
     GnomeSession &operator=(const GnomeSession &) = delete;
 
-    bool isReady() const { return m_failure.isEmpty(); }
-    QString failure() const { return m_failure; }
+    QString failure() const override { return m_failure; }
+    QStringList outputNames() const override { return m_outputNames; }
+    QProcessEnvironment clientEnvironment() const override;
+    // GNOME Shell only: Mutter alone has no screenshot interface.
+    QImage screenshot(const QString &output, bool withPointer, QString *failure) override;
+    bool pressKey(QString *failure) override;
+    // Four moves, into the bottom-right corner of the last monitor and on,
+    // so never a move in place. Monitors must be of one height. A move
+    // towards the left edge near the top opens the overview (its hot
+    // corner).
+    bool movePointerTo(const QString &output, QPoint position, QString *failure) override;
 
-    // For a program started in the session: WAYLAND_DISPLAY names the
-    // socket, the session bus is the compositor's, DISPLAY and any toolkit
-    // platform choice are gone.
-    QProcessEnvironment clientEnvironment() const;
-
-    QStringList outputNames() const { return m_outputNames; }
     QRect outputGeometry(const QString &output) const;
-
-    // One monitor's picture, with the pointer drawn where asked (GNOME
-    // Shell only).
-    QImage screenshot(const QString &output, bool withPointer, QString *failure);
-    // A key pressed and released: the space bar.
-    bool pressKey(QString *failure);
-    // The pointer to a place on a monitor, in its pixels: four moves, into
-    // the bottom-right corner of the last monitor and on. Monitors must be
-    // of one height. A move towards the left edge near the top opens the
-    // overview (its hot corner).
-    bool movePointerTo(const QString &output, QPoint position, QString *failure);
     bool moveBy(QPoint delta, QString *failure);
+    // A click where the pointer is: Mutter's remote desktop clicks at no
+    // point of its own.
     bool click(QString *failure);
 
 private:

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "kwinsession.h"
 
+#include "compositorsetup.h"
 #include "processend.h"
 #include "timebounds.h"
 #include "waitfor.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -35,12 +35,7 @@ KWinSession::KWinSession(QSize outputSize, int outputCount)
 
 KWinSession::~KWinSession()
 {
-    if (m_kwin.state() != QProcess::NotRunning) {
-        m_kwin.terminate();
-        if (!m_kwin.waitForFinished(kStopMs))
-            m_kwin.kill();
-        m_kwin.waitForFinished(kStopMs);
-    }
+    endCompositor(&m_kwin);
 }
 
 bool KWinSession::start(int outputCount)
@@ -48,9 +43,9 @@ bool KWinSession::start(int outputCount)
     const QDir folder(m_folder.path());
     m_compositorRuntime = folder.filePath(QStringLiteral("compositor"));
     m_clientRuntime = folder.filePath(QStringLiteral("clients"));
-    for (const QString &path : {m_compositorRuntime, m_clientRuntime}) {
-        folder.mkpath(path);
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!makePrivateFolder(m_compositorRuntime) || !makePrivateFolder(m_clientRuntime)) {
+        m_failure = QStringLiteral("cannot make the runtime folders in %1").arg(folder.path());
+        return false;
     }
     // A plain copy drops the file capability of the installed program.
     const QString kwin = folder.filePath(QStringLiteral("kwin_wayland"));
@@ -64,11 +59,7 @@ bool KWinSession::start(int outputCount)
         return false;
     }
 
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
-    environment.insert(QStringLiteral("HOME"), m_compositorRuntime);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_compositorRuntime);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+    QProcessEnvironment environment = compositorEnvironment(m_compositorRuntime, m_bus->address());
     // The fake-input protocol and the screenshots, for any client.
     environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
     environment.insert(QStringLiteral("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
@@ -84,16 +75,8 @@ bool KWinSession::start(int outputCount)
         return false;
     }
     m_waylandSocket = QDir(m_compositorRuntime).filePath(QLatin1String(kSocketName));
-    QDBusConnection bus = m_bus->connection();
     // Its socket comes first, its D-Bus interfaces once it has its outputs.
-    const bool ready = waitFor(
-        [&] {
-            return m_kwin.state() == QProcess::NotRunning
-                || (QFile::exists(m_waylandSocket)
-                    && bus.interface()->isServiceRegistered(QStringLiteral("org.kde.KWin")).value());
-        },
-        kXServerStartMs, kToolPollMs);
-    if (!ready || m_kwin.state() == QProcess::NotRunning) {
+    if (!waitUntilListening(m_kwin, m_waylandSocket, m_bus->connection(), QStringLiteral("org.kde.KWin"))) {
         m_failure = QStringLiteral("KWin %1 without its socket and bus name; it said: %2")
                         .arg(describeState(m_kwin), outputTail(m_kwin.readAll()));
         return false;
@@ -105,13 +88,7 @@ bool KWinSession::start(int outputCount)
 
 QProcessEnvironment KWinSession::clientEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "QT_WAYLAND_SHELL_INTEGRATION", "WAYLAND_SOCKET"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_clientRuntime);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
-    return environment;
+    return waylandClientEnvironment(m_waylandSocket, m_clientRuntime, m_bus->address());
 }
 
 QRect KWinSession::outputGeometry(const QString &output) const

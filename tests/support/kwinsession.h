@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "desktopsession.h"
 #include "kwinfakeinput.h"
 #include "privatedbus.h"
 
-#include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
-#include <QString>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -22,33 +19,26 @@
 // protocol, pictures come out through its screenshot interface, both opened
 // to the tests by KWin's variables. Its installed program carries a file
 // capability that a container refuses, so a plain copy of it runs.
-class KWinSession
+class KWinSession : public DesktopSession
 {
 public:
     KWinSession(QSize outputSize, int outputCount);
-    ~KWinSession(); // ends KWin, and so every client still connected
+    ~KWinSession() override; // ends KWin, and so every client still connected
 
     KWinSession(const KWinSession &) = delete;
     KWinSession &operator=(const KWinSession &) = delete;
 
-    bool isReady() const { return m_failure.isEmpty(); }
-    QString failure() const { return m_failure; }
+    QString failure() const override { return m_failure; }
+    QStringList outputNames() const override { return m_outputNames; }
+    QProcessEnvironment clientEnvironment() const override;
+    QImage screenshot(const QString &output, bool withPointer, QString *failure) override;
+    bool pressKey(QString *failure) override;
+    bool movePointerTo(const QString &output, QPoint position, QString *failure) override;
 
-    // For a program started in the session: WAYLAND_DISPLAY names the
-    // socket, the session bus is KWin's, DISPLAY and any toolkit platform
-    // choice are gone.
-    QProcessEnvironment clientEnvironment() const;
-
-    QStringList outputNames() const { return m_outputNames; }
     // Where an output is in the compositor's coordinates, as it started.
     QRect outputGeometry(const QString &output) const;
-
-    // One output's picture, with the pointer drawn where asked.
-    QImage screenshot(const QString &output, bool withPointer, QString *failure);
-    // A key pressed and released: the space bar.
-    bool pressKey(QString *failure);
-    // The pointer to a place on an output, in that output's pixels.
-    bool movePointerTo(const QString &output, QPoint position, QString *failure);
+    // The pointer to a place on an output, in that output's pixels, and a
+    // click there: KWin's fake input clicks at a point.
     bool clickAt(const QString &output, QPoint position, QString *failure);
     // An output taken away or brought back (kscreen-doctor).
     bool setOutputEnabled(const QString &output, bool enabled, QString *failure);

@@ -34,7 +34,7 @@ bool waitForSkyOverRock(const OutputShot &shoot, const QStringList &outputs, QSt
 }
 
 bool waitForTerrain(const OutputShot &shoot, const QStringList &outputs, const QElapsedTimer &sinceStart,
-                    StillMatch *terrain, const QString &folder, QString *failure)
+                    StillMatch *terrain, const QString &folder, QString *failure, qint64 startedBeforeMs)
 {
     if (!waitForSkyOverRock(shoot, outputs, failure))
         return false;
@@ -54,7 +54,8 @@ bool waitForTerrain(const OutputShot &shoot, const QStringList &outputs, const Q
                 }
                 const QString savedAs = QDir(folder).filePath(QStringLiteral("%1.png").arg(output));
                 shot.save(savedAs);
-                const QString mismatch = terrain->mismatch(shot, shotMs - seenMs, shotMs + kPollMs, savedAs);
+                const QString mismatch =
+                    terrain->mismatch(shot, shotMs - seenMs, shotMs + startedBeforeMs + kPollMs, savedAs);
                 if (!mismatch.isEmpty())
                     mismatches << QStringLiteral("%1: %2").arg(output, mismatch);
             }

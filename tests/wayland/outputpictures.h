@@ -25,9 +25,11 @@ bool waitForSkyOverRock(const OutputShot &shoot, const QStringList &outputs, QSt
 
 // Waits until each output shows the terrain at a time the clock of a view
 // made after `sinceStart` began can stand at: first a cheap look for sky
-// over rock, then the picture itself, saved into `folder`.
+// over rock, then the picture itself, saved into `folder`, which takes a
+// search over the views' clocks. `startedBeforeMs` moves that beginning
+// earlier, for a program seen only after its start.
 bool waitForTerrain(const OutputShot &shoot, const QStringList &outputs, const QElapsedTimer &sinceStart,
-                    StillMatch *terrain, const QString &folder, QString *failure);
+                    StillMatch *terrain, const QString &folder, QString *failure, qint64 startedBeforeMs = 0);
 
 // Pixels unlike the background in a pointer's square at `at` on `output`,
 // looked at for a while, since a compositor may draw a pointer a frame late;

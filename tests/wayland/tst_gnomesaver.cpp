@@ -5,31 +5,20 @@
 // on a key, a click or sustained movement with none of them reaching the
 // window beneath. Mutter has no layer shell: the saver's windows are
 // full-screen windows, and take the keyboard focus as they show.
+#include "desktopsavercases.h"
 #include "gnomesession.h"
-#include "outputpictures.h"
-#include "programrun.h"
-#include "stillmatch.h"
-#include "waitfor.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
 const QList<QSize> kMonitors{QSize(320, 200), QSize(256, 200)}; // GNOME Shell's panels need room
-const QPoint kOverTheSky(70, 8);                                // where the picture is plain sky
-const QPoint kOverTheProbe(40, 40);                             // anywhere on the full-screen probe
-constexpr int kMovesAtMost = 60;     // moves before giving up on sustained movement ending the saver
-constexpr int kBetweenMovesMs = 250; // ms, more than a frame apart: the toolkit merges closer moves
-
-QString probeExecutable()
-{
-    return qEnvironmentVariable("CORVALE_FOCUS_PROBE");
-}
 
 } // namespace
 
-class TestGnomeSaver : public QObject
+class TestGnomeSaver : public QObject, private DesktopSaverCases
 {
     Q_OBJECT
 
@@ -43,19 +32,12 @@ private slots:
     void endsOnInput();
 
 private:
-    ProgramRun *start(const QString &program, const QStringList &arguments);
-    // The focus probe, full screen on `output` and holding the focus.
-    ProgramRun *startProbe(const QString &output, QString *failure);
-    OutputShot shoot();
-    bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure);
-    // Whether the probe got no key and no button while the saver ran: once
-    // it has the focus back, one key more is the only one it reports.
-    bool nothingReached(ProgramRun *probe, QString *failure);
+    DesktopSession *session() const override { return m_session.get(); }
+    bool click(const QString &output, QPoint position, bool overAWindow, QString *failure) override;
+    bool moveOn(const QString &output, int step, QString *failure) override;
+    bool bringPointerTo(const QString &output, QPoint position, QString *failure) override;
 
     std::unique_ptr<GnomeSession> m_session;
-    QList<QSharedPointer<ProgramRun>> m_runs;
-    QTemporaryDir m_files;
-    StillMatch m_terrain;
 };
 
 void TestGnomeSaver::initTestCase()
@@ -71,151 +53,49 @@ void TestGnomeSaver::cleanupTestCase()
 
 void TestGnomeSaver::cleanup()
 {
-    m_runs.clear();
+    endRuns();
 }
 
-ProgramRun *TestGnomeSaver::start(const QString &program, const QStringList &arguments)
+bool TestGnomeSaver::click(const QString &, QPoint, bool overAWindow, QString *failure)
 {
-    RunOptions options;
-    options.environment = m_session->clientEnvironment();
-    // Pictures are compared at full size, whatever the machine's load.
-    options.environment.insert(QStringLiteral("CORVALE_RENDER_SCALE"), QStringLiteral("1"));
-    m_runs.append(QSharedPointer<ProgramRun>(new ProgramRun(program, arguments, options)));
-    return m_runs.last().data();
-}
-
-ProgramRun *TestGnomeSaver::startProbe(const QString &output, QString *failure)
-{
-    // New windows go to the output under the pointer.
-    if (!m_session->movePointerTo(output, kOverTheProbe, failure))
-        return nullptr;
-    ProgramRun *probe = start(probeExecutable(), {QStringLiteral("-platform"), QStringLiteral("wayland")});
-    if (probe->takeLine({"focus in"}, kWindowMs).isEmpty()) {
-        *failure = QStringLiteral("the focus probe never had the focus: %1").arg(probe->describe());
-        return nullptr;
-    }
-    return probe;
-}
-
-OutputShot TestGnomeSaver::shoot()
-{
-    return [this](const QString &output, bool withPointer, QString *failure) {
-        return m_session->screenshot(output, withPointer, failure);
-    };
-}
-
-bool TestGnomeSaver::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure)
-{
-    return ::waitForTerrain(shoot(), outputs, sinceStart, &m_terrain, m_files.path(), failure);
-}
-
-bool TestGnomeSaver::nothingReached(ProgramRun *probe, QString *failure)
-{
-    if (!probe->takeLine({"focus out"}, 0).isEmpty() && probe->takeLine({"focus in"}, kWindowMs).isEmpty()) {
-        *failure = QStringLiteral("the probe did not get the focus back: %1").arg(probe->describe());
+    // Where the pointer was over no window, Mutter gives it to the saver's
+    // only at the next pointer event: a click alone goes nowhere. Over a
+    // window, the first click is the saver's.
+    if (!overAWindow && !m_session->moveBy(QPoint(1, 0), failure))
         return false;
-    }
-    if (!m_session->pressKey(failure))
-        return false;
-    const QByteArray first = probe->takeLine({"key", "button"}, kFramesMs);
-    const QByteArray second = probe->takeLine({"key", "button"}, 0);
-    if (first.isEmpty())
-        *failure = QStringLiteral("the probe got no key after the saver: %1").arg(probe->describe());
-    else if (!second.isEmpty())
-        *failure = QStringLiteral("the window beneath the saver got \"%1\" or \"%2\"")
-                       .arg(QString::fromLatin1(first), QString::fromLatin1(second));
-    return !first.isEmpty() && second.isEmpty();
+    return m_session->click(failure);
+}
+
+bool TestGnomeSaver::moveOn(const QString &, int step, QString *failure)
+{
+    // Small moves to and fro: a move to a place goes through a corner.
+    return m_session->moveBy(QPoint(step % 2 ? -3 : 3, 1), failure);
+}
+
+bool TestGnomeSaver::bringPointerTo(const QString &output, QPoint position, QString *failure)
+{
+    // Through a corner: never a move in place.
+    return m_session->movePointerTo(output, position, failure);
 }
 
 void TestGnomeSaver::coversEveryOutput_data()
 {
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("overAWindow");
-    QTest::newRow("focus on the first output") << QStringLiteral("Meta-0") << false;
-    QTest::newRow("focus on the second output") << QStringLiteral("Meta-1") << false;
-    QTest::newRow("over a focused window") << QStringLiteral("Meta-0") << true;
+    addCoverRows(QStringLiteral("Meta-0"), QStringLiteral("Meta-1"));
 }
 
 void TestGnomeSaver::coversEveryOutput()
 {
-    QFETCH(QString, focus);
-    QFETCH(bool, overAWindow);
-    QString failure;
-    if (overAWindow) {
-        QVERIFY2(startProbe(focus, &failure), qPrintable(failure));
-        // The pictures show a pointer where one is drawn.
-        const QRgb probeColour = QColor(Qt::darkGray).rgb();
-        const int seen = pointerPixels(
-            shoot(), focus, kOverTheProbe, [&](QRgb pixel) { return pixel == probeColour; }, m_files.path(), &failure);
-        QVERIFY2(seen > 0, qPrintable(QStringLiteral("no pointer drawn over the probe: %1").arg(failure)));
-    } else {
-        // New windows go to the monitor under the pointer.
-        QVERIFY2(m_session->movePointerTo(focus, kOverTheSky, &failure), qPrintable(failure));
-    }
-
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
-    QVERIFY2(waitForTerrain(m_session->outputNames(), sinceStart, &failure),
-             qPrintable(failure + QLatin1Char(' ') + saver->describe()));
-
-    // The pointer over the saver is not drawn: the sky under it stays sky.
-    const QString first = m_session->outputNames().first();
-    QVERIFY2(m_session->movePointerTo(first, kOverTheSky, &failure), qPrintable(failure));
-    const int drawn = pointerPixels(shoot(), first, kOverTheSky, isSky, m_files.path(), &failure);
-    QVERIFY2(
-        drawn == 0,
-        qPrintable(
-            QStringLiteral("%1 pixels of a pointer over the sky, in %2 %3").arg(drawn).arg(m_files.path(), failure)));
-
-    QVERIFY2(saver->isRunning(), qPrintable(saver->describe()));
-    QVERIFY2(m_session->pressKey(&failure), qPrintable(failure));
-    QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+    coversEveryOutputCase();
 }
 
 void TestGnomeSaver::endsOnInput_data()
 {
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("overAWindow");
-    for (const QString &input : {QStringLiteral("key"), QStringLiteral("click"), QStringLiteral("movement")}) {
-        QTest::addRow("%s", qPrintable(input)) << input << false;
-        QTest::addRow("%s over a focused window", qPrintable(input)) << input << true;
-    }
+    addInputRows();
 }
 
 void TestGnomeSaver::endsOnInput()
 {
-    QFETCH(QString, input);
-    QFETCH(bool, overAWindow);
-    const QString output = m_session->outputNames().last();
-    QString failure;
-    ProgramRun *probe = nullptr;
-    if (overAWindow)
-        QVERIFY2((probe = startProbe(output, &failure)), qPrintable(failure));
-    else
-        QVERIFY2(m_session->movePointerTo(output, kOverTheProbe, &failure), qPrintable(failure));
-    ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
-    // The terrain itself is judged above; here the saver showing is enough.
-    QVERIFY2(waitForSkyOverRock(shoot(), {output}, &failure), qPrintable(failure));
-
-    if (input == QLatin1String("key")) {
-        QVERIFY2(m_session->pressKey(&failure), qPrintable(failure));
-    } else if (input == QLatin1String("click")) {
-        // Where the pointer was over no window, Mutter gives it to the
-        // saver's only at the next pointer event: a click alone goes
-        // nowhere. Over a window, the first click is the saver's.
-        if (!overAWindow)
-            QVERIFY2(m_session->moveBy(QPoint(1, 0), &failure), qPrintable(failure));
-        QVERIFY2(m_session->click(&failure), qPrintable(failure));
-    } else {
-        for (int move = 0; move < kMovesAtMost && saver->isRunning(); ++move) {
-            QVERIFY2(m_session->moveBy(QPoint(move % 2 ? -3 : 3, 1), &failure), qPrintable(failure));
-            waitFor([&] { return !saver->isRunning(); }, kBetweenMovesMs);
-        }
-    }
-    QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
-    if (probe)
-        QVERIFY2(nothingReached(probe, &failure), qPrintable(failure));
+    endsOnInputCase();
 }
 
 QTEST_MAIN(TestGnomeSaver)

@@ -1,15 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "waylandfixture.h"
 
-#include "waitfor.h"
-
 const QList<QSize> WaylandFixture::kOutputs{QSize(160, 100), QSize(128, 80)};
 const QStringList WaylandFixture::kOutputNames{QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")};
-
-bool isSky(QRgb pixel)
-{
-    return qBlue(pixel) > qRed(pixel) + 30 && qBlue(pixel) > 120 && qBlue(pixel) < 240;
-}
 
 bool WaylandFixture::startSession(QString *failure)
 {
@@ -58,50 +51,8 @@ ProgramRun *WaylandFixture::start(const QString &program, const QStringList &arg
 bool WaylandFixture::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure,
                                     qint64 startedBeforeMs)
 {
-    // A cheap look first, until every output shows a sky at its top and
-    // rock at its bottom, then the picture itself, which takes a search over
-    // the views' clocks.
-    QString shotFailure;
-    const bool skies = waitFor(
-        [&] {
-            for (const QString &output : outputs) {
-                const QImage shot = m_session->screenshot(output, false, &shotFailure);
-                // Sky above, rock below: no one-colour window, no desktop.
-                if (shot.isNull() || !isSky(shot.pixel(shot.width() / 2, 1))
-                    || isSky(shot.pixel(shot.width() / 2, shot.height() - 2)))
-                    return false;
-            }
-            return true;
-        },
-        kPictureMs, kToolPollMs);
-    if (!skies) {
-        *failure = QStringLiteral("no sky over rock on every output %1").arg(shotFailure);
-        return false;
-    }
-    // The views' clocks started before their first frames were seen.
-    const qint64 seenMs = sinceStart.elapsed();
-    QStringList mismatches;
-    const bool shown = waitFor(
-        [&] {
-            mismatches.clear();
-            for (const QString &output : outputs) {
-                const qint64 shotMs = sinceStart.elapsed();
-                const QImage shot = m_session->screenshot(output, false, &shotFailure);
-                if (shot.isNull()) {
-                    mismatches << shotFailure;
-                    continue;
-                }
-                const QString savedAs = m_files.filePath(QStringLiteral("%1.png").arg(output));
-                shot.save(savedAs);
-                const QString mismatch =
-                    m_terrain.mismatch(shot, shotMs - seenMs, shotMs + startedBeforeMs + kPollMs, savedAs);
-                if (!mismatch.isEmpty())
-                    mismatches << QStringLiteral("%1: %2").arg(output, mismatch);
-            }
-            return mismatches.isEmpty();
-        },
-        kPictureMs, kToolPollMs);
-    if (!shown)
-        *failure = QStringLiteral("no terrain on every output: %1").arg(mismatches.join(QStringLiteral("; ")));
-    return shown;
+    const OutputShot shoot = [this](const QString &output, bool withPointer, QString *shotFailure) {
+        return m_session->screenshot(output, withPointer, shotFailure);
+    };
+    return ::waitForTerrain(shoot, outputs, sinceStart, &m_terrain, m_files.path(), failure, startedBeforeMs);
 }

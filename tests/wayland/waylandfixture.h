@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "outputpictures.h"
 #include "programrun.h"
 #include "stillmatch.h"
 #include "swaysession.h"
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QRgb>
 #include <QScopedPointer>
 #include <QSharedPointer>
 #include <QSize>
@@ -56,7 +56,3 @@ private:
     QTemporaryDir m_files;
     StillMatch m_terrain;
 };
-
-// A pixel of the sky at the top of the picture: blue well above red, never
-// the black or white of a pointer's picture.
-bool isSky(QRgb pixel);

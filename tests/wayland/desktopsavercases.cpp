@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "desktopsavercases.h"
+
+#include "timebounds.h"
+#include "waitfor.h"
+
+#include <QColor>
+#include <QtTest>
+
+const QPoint DesktopSaverCases::kOverTheSky(70, 8);
+const QPoint DesktopSaverCases::kOverTheProbe(40, 40);
+constexpr int kMovesAtMost = 60;     // moves before giving up on sustained movement ending the saver
+constexpr int kBetweenMovesMs = 250; // ms, more than a frame apart: the toolkit merges closer moves
+
+static QString probeExecutable()
+{
+    return qEnvironmentVariable("CORVALE_FOCUS_PROBE");
+}
+
+void DesktopSaverCases::addCoverRows(const QString &first, const QString &second)
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("overAWindow");
+    QTest::newRow("focus on the first output") << first << false;
+    QTest::newRow("focus on the second output") << second << false;
+    QTest::newRow("over a focused window") << first << true;
+}
+
+void DesktopSaverCases::addInputRows()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("overAWindow");
+    for (const QString &input : {QStringLiteral("key"), QStringLiteral("click"), QStringLiteral("movement")}) {
+        QTest::addRow("%s", qPrintable(input)) << input << false;
+        QTest::addRow("%s over a focused window", qPrintable(input)) << input << true;
+    }
+}
+
+void DesktopSaverCases::coversEveryOutputCase()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, overAWindow);
+    QString failure;
+    if (overAWindow) {
+        QVERIFY2(startProbe(focus, &failure), qPrintable(failure));
+        // The pictures show a pointer where one is drawn.
+        const QRgb probeColour = QColor(Qt::darkGray).rgb();
+        const int seen = pointerPixels(
+            shoot(), focus, kOverTheProbe, [&](QRgb pixel) { return pixel == probeColour; }, m_files.path(), &failure);
+        QVERIFY2(seen > 0, qPrintable(QStringLiteral("no pointer drawn over the probe: %1").arg(failure)));
+    } else {
+        // New windows go to the output under the pointer.
+        QVERIFY2(session()->movePointerTo(focus, kOverTheSky, &failure), qPrintable(failure));
+    }
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
+    QVERIFY2(waitForTerrain(session()->outputNames(), sinceStart, &failure),
+             qPrintable(failure + QLatin1Char(' ') + saver->describe()));
+
+    // The pointer over the saver is not drawn: the sky under it stays sky.
+    const QString first = session()->outputNames().first();
+    QVERIFY2(bringPointerTo(first, kOverTheSky, &failure), qPrintable(failure));
+    const int drawn = pointerPixels(shoot(), first, kOverTheSky, isSky, m_files.path(), &failure);
+    QVERIFY2(
+        drawn == 0,
+        qPrintable(
+            QStringLiteral("%1 pixels of a pointer over the sky, in %2 %3").arg(drawn).arg(m_files.path(), failure)));
+
+    QVERIFY2(saver->isRunning(), qPrintable(saver->describe()));
+    QVERIFY2(session()->pressKey(&failure), qPrintable(failure));
+    QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+}
+
+void DesktopSaverCases::endsOnInputCase()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, overAWindow);
+    const QString output = session()->outputNames().last();
+    QString failure;
+    ProgramRun *probe = nullptr;
+    if (overAWindow)
+        QVERIFY2((probe = startProbe(output, &failure)), qPrintable(failure));
+    else
+        QVERIFY2(session()->movePointerTo(output, kOverTheProbe, &failure), qPrintable(failure));
+    ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
+    // The terrain itself is judged above; here the saver showing is enough.
+    QVERIFY2(waitForSkyOverRock(shoot(), {output}, &failure), qPrintable(failure));
+
+    if (input == QLatin1String("key")) {
+        QVERIFY2(session()->pressKey(&failure), qPrintable(failure));
+    } else if (input == QLatin1String("click")) {
+        QVERIFY2(click(output, kOverTheProbe, overAWindow, &failure), qPrintable(failure));
+    } else {
+        for (int step = 0; step < kMovesAtMost && saver->isRunning(); ++step) {
+            QVERIFY2(moveOn(output, step, &failure), qPrintable(failure));
+            waitFor([&] { return !saver->isRunning(); }, kBetweenMovesMs);
+        }
+    }
+    QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+    if (probe)
+        QVERIFY2(nothingReached(probe, &failure), qPrintable(failure));
+}
+
+ProgramRun *DesktopSaverCases::start(const QString &program, const QStringList &arguments)
+{
+    RunOptions options;
+    options.environment = session()->clientEnvironment();
+    // Pictures are compared at full size, whatever the machine's load.
+    options.environment.insert(QStringLiteral("CORVALE_RENDER_SCALE"), QStringLiteral("1"));
+    m_runs.append(QSharedPointer<ProgramRun>(new ProgramRun(program, arguments, options)));
+    return m_runs.last().data();
+}
+
+void DesktopSaverCases::endRuns()
+{
+    m_runs.clear();
+}
+
+ProgramRun *DesktopSaverCases::startProbe(const QString &output, QString *failure)
+{
+    // New windows go to the output under the pointer.
+    if (!session()->movePointerTo(output, kOverTheProbe, failure))
+        return nullptr;
+    ProgramRun *probe = start(probeExecutable(), {QStringLiteral("-platform"), QStringLiteral("wayland")});
+    if (probe->takeLine({"focus in"}, kWindowMs).isEmpty()) {
+        *failure = QStringLiteral("the focus probe never had the focus: %1").arg(probe->describe());
+        return nullptr;
+    }
+    return probe;
+}
+
+OutputShot DesktopSaverCases::shoot()
+{
+    return [this](const QString &output, bool withPointer, QString *failure) {
+        return session()->screenshot(output, withPointer, failure);
+    };
+}
+
+bool DesktopSaverCases::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure)
+{
+    return ::waitForTerrain(shoot(), outputs, sinceStart, &m_terrain, m_files.path(), failure);
+}
+
+bool DesktopSaverCases::nothingReached(ProgramRun *probe, QString *failure)
+{
+    if (!probe->takeLine({"focus out"}, 0).isEmpty() && probe->takeLine({"focus in"}, kWindowMs).isEmpty()) {
+        *failure = QStringLiteral("the probe did not get the focus back: %1").arg(probe->describe());
+        return false;
+    }
+    if (!session()->pressKey(failure))
+        return false;
+    const QByteArray first = probe->takeLine({"key", "button"}, kFramesMs);
+    const QByteArray second = probe->takeLine({"key", "button"}, 0);
+    if (first.isEmpty())
+        *failure = QStringLiteral("the probe got no key after the saver: %1").arg(probe->describe());
+    else if (!second.isEmpty())
+        *failure = QStringLiteral("the window beneath the saver got \"%1\" or \"%2\"")
+                       .arg(QString::fromLatin1(first), QString::fromLatin1(second));
+    return !first.isEmpty() && second.isEmpty();
+}

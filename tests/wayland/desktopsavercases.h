@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "desktopsession.h"
+#include "outputpictures.h"
+#include "programrun.h"
+#include "stillmatch.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QPoint>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// What the tests of the saver on a desktop's own compositor share: programs
+// started in its session, another program's window holding the focus, the
+// pictures, and the cases every desktop runs. A test class derives from it
+// beside QObject, hands it its session and says how its desktop clicks and
+// keeps the pointer moving. The cases check with Qt Test's macros, so each
+// is the last step of the test function that calls it.
+class DesktopSaverCases
+{
+public:
+    static const QPoint kOverTheSky;   // where the picture is plain sky
+    static const QPoint kOverTheProbe; // anywhere on the full-screen probe
+
+    // Rows of coversEveryOutputCase(): the focus on `first`, on `second`,
+    // and over a focused window on `first`.
+    static void addCoverRows(const QString &first, const QString &second);
+    // Rows of endsOnInputCase(): a key, a click and movement, each over no
+    // window and over a focused one.
+    static void addInputRows();
+
+protected:
+    virtual ~DesktopSaverCases() = default;
+
+    virtual DesktopSession *session() const = 0;
+    // A click where the pointer is, at `position` on `output`;
+    // `overAWindow` says whether another program's window was under it as
+    // the saver started.
+    virtual bool click(const QString &output, QPoint position, bool overAWindow, QString *failure) = 0;
+    // The `step`th move of sustained movement on `output`.
+    virtual bool moveOn(const QString &output, int step, QString *failure) = 0;
+    // The pointer to `position` on `output` by a move the compositor sees,
+    // even where the pointer is there already.
+    virtual bool bringPointerTo(const QString &output, QPoint position, QString *failure) = 0;
+
+    // Every output covered with the terrain wherever the focus is, the
+    // pointer not drawn over it, and the end on a key.
+    void coversEveryOutputCase();
+    // The end on a key, a click or sustained movement, none of them
+    // reaching the window beneath.
+    void endsOnInputCase();
+
+    // Starts `program` in the session, its views at full size; the run
+    // lives until endRuns().
+    ProgramRun *start(const QString &program, const QStringList &arguments);
+    void endRuns();
+    // The focus probe, full screen on `output` and holding the focus.
+    ProgramRun *startProbe(const QString &output, QString *failure);
+    OutputShot shoot();
+    bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure);
+    // Whether the probe got no key and no button while the saver ran: once
+    // it has the focus back, one key more is the only one it reports.
+    bool nothingReached(ProgramRun *probe, QString *failure);
+
+private:
+    QList<QSharedPointer<ProgramRun>> m_runs;
+    QTemporaryDir m_files;
+    StillMatch m_terrain;
+};
