@@ -10,10 +10,21 @@
 #include <QFile>
 #include <QProcess>
 
-bool makePrivateFolder(const QString &path)
+static bool makePrivateFolder(const QString &path)
 {
     return QDir().mkpath(path)
         && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+CompositorFolders::CompositorFolders()
+{
+    const QDir folder(m_folder.path());
+    m_compositorRuntime = folder.filePath(QStringLiteral("compositor"));
+    m_clientRuntime = folder.filePath(QStringLiteral("clients"));
+    if (!m_folder.isValid())
+        m_failure = QStringLiteral("no temporary folder for the compositor");
+    else if (!makePrivateFolder(m_compositorRuntime) || !makePrivateFolder(m_clientRuntime))
+        m_failure = QStringLiteral("cannot make the runtime folders in %1").arg(folder.path());
 }
 
 QProcessEnvironment compositorEnvironment(const QString &runtime, const QString &sessionBus)

@@ -3,6 +3,7 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 class QDBusConnection;
 class QProcess;
@@ -10,9 +11,26 @@ class QProcess;
 // What starting and ending a headless compositor of the test's own takes,
 // whichever compositor it is.
 
-// Makes `path` a folder only its owner may use: the Wayland libraries
-// refuse a runtime folder others can read.
-bool makePrivateFolder(const QString &path);
+// A temporary folder for the compositor's files, with a runtime folder for
+// it and one for its clients, private as the Wayland libraries require.
+class CompositorFolders
+{
+public:
+    CompositorFolders();
+
+    bool isReady() const { return m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+
+    QString path() const { return m_folder.path(); }
+    QString compositorRuntime() const { return m_compositorRuntime; }
+    QString clientRuntime() const { return m_clientRuntime; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_compositorRuntime;
+    QString m_clientRuntime;
+    QString m_failure;
+};
 
 // For the compositor itself: the test's PATH, HOME and XDG_RUNTIME_DIR in
 // `runtime`, the given session bus, and nothing else of the test's

@@ -14,7 +14,12 @@
 class DesktopSession
 {
 public:
+    DesktopSession() = default;
     virtual ~DesktopSession() = default;
+
+    // One compositor, ended once.
+    DesktopSession(const DesktopSession &) = delete;
+    DesktopSession &operator=(const DesktopSession &) = delete;
 
     bool isReady() const { return failure().isEmpty(); }
     // Why the session did not start; empty once it has.

@@ -23,8 +23,8 @@ constexpr int kFarAway = 100000; // px, past any monitor: the pointer stops at t
 GnomeSession::GnomeSession(const QList<QSize> &monitors, Compositor compositor)
     : m_monitors(monitors)
 {
-    if (!m_folder.isValid())
-        m_failure = QStringLiteral("no temporary folder for the compositor");
+    if (!m_folders.isReady())
+        m_failure = m_folders.failure();
     else if (!start(compositor) && m_failure.isEmpty())
         m_failure = QStringLiteral("the compositor did not start");
 }
@@ -37,21 +37,14 @@ GnomeSession::~GnomeSession()
 
 bool GnomeSession::start(Compositor compositor)
 {
-    const QDir folder(m_folder.path());
-    m_compositorRuntime = folder.filePath(QStringLiteral("compositor"));
-    m_clientRuntime = folder.filePath(QStringLiteral("clients"));
-    if (!makePrivateFolder(m_compositorRuntime) || !makePrivateFolder(m_clientRuntime)) {
-        m_failure = QStringLiteral("cannot make the runtime folders in %1").arg(folder.path());
-        return false;
-    }
-    m_sessionBus.reset(new PrivateDBus(m_folder.path(), QStringLiteral("session")));
+    m_sessionBus.reset(new PrivateDBus(m_folders.path(), QStringLiteral("session")));
     if (!m_sessionBus->isReady()) {
         m_failure = m_sessionBus->failure();
         return false;
     }
     // No banners: a notification (for root, "Logged in as a privileged
     // user") stays over full-screen windows while nobody touches the input.
-    const QString settings = QDir(m_compositorRuntime).filePath(QStringLiteral("glib-2.0/settings"));
+    const QString settings = QDir(m_folders.compositorRuntime()).filePath(QStringLiteral("glib-2.0/settings"));
     QFile keyfile(QDir(settings).filePath(QStringLiteral("keyfile")));
     if (!QDir().mkpath(settings) || !keyfile.open(QIODevice::WriteOnly)
         || keyfile.write(kSettings) != qint64(sizeof kSettings - 1)) {
@@ -59,13 +52,13 @@ bool GnomeSession::start(Compositor compositor)
         return false;
     }
     keyfile.close();
-    QProcessEnvironment environment = compositorEnvironment(m_compositorRuntime, m_sessionBus->address());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_compositorRuntime);
+    QProcessEnvironment environment = compositorEnvironment(m_folders.compositorRuntime(), m_sessionBus->address());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folders.compositorRuntime());
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
     QString program = QStringLiteral("mutter");
     if (compositor == Compositor::Shell) {
         program = QStringLiteral("gnome-shell");
-        m_systemBus.reset(new PrivateDBus(m_folder.path(), QStringLiteral("system")));
+        m_systemBus.reset(new PrivateDBus(m_folders.path(), QStringLiteral("system")));
         if (!m_systemBus->isReady()) {
             m_failure = m_systemBus->failure();
             return false;
@@ -88,7 +81,7 @@ bool GnomeSession::start(Compositor compositor)
         return false;
     }
 
-    m_waylandSocket = QDir(m_compositorRuntime).filePath(QLatin1String(kSocketName));
+    m_waylandSocket = QDir(m_folders.compositorRuntime()).filePath(QLatin1String(kSocketName));
     QDBusConnection bus = m_sessionBus->connection();
     const QString lastName =
         compositor == Compositor::Shell ? kShell : QStringLiteral("org.gnome.Mutter.RemoteDesktop");
@@ -135,7 +128,7 @@ bool GnomeSession::leaveOverview()
 
 QProcessEnvironment GnomeSession::clientEnvironment() const
 {
-    return waylandClientEnvironment(m_waylandSocket, m_clientRuntime, m_sessionBus->address());
+    return waylandClientEnvironment(m_waylandSocket, m_folders.clientRuntime(), m_sessionBus->address());
 }
 
 QRect GnomeSession::outputGeometry(const QString &output) const
@@ -151,7 +144,7 @@ QRect GnomeSession::outputGeometry(const QString &output) const
 
 QImage GnomeSession::screenshot(const QString &output, bool withPointer, QString *failure)
 {
-    const QString path = QDir(m_folder.path()).filePath(QStringLiteral("screen.png"));
+    const QString path = QDir(m_folders.path()).filePath(QStringLiteral("screen.png"));
     QFile::remove(path);
     const QDBusMessage reply = m_sessionBus->connection().call(
         QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell.Screenshot"),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "compositorsetup.h"
 #include "desktopsession.h"
 #include "gnomeinput.h"
 #include "privatedbus.h"
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QSize>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -29,9 +29,6 @@ public:
 
     explicit GnomeSession(const QList<QSize> &monitors, Compositor compositor = Compositor::Shell);
     ~GnomeSession() override; // ends the compositor, and so every client still connected
-
-    GnomeSession(const GnomeSession &) = delete;
-    GnomeSession &operator=(const GnomeSession &) = delete;
 
     QString failure() const override { return m_failure; }
     QStringList outputNames() const override { return m_outputNames; }
@@ -56,9 +53,7 @@ private:
     bool leaveOverview();
 
     QList<QSize> m_monitors;
-    QTemporaryDir m_folder;
-    QString m_compositorRuntime;
-    QString m_clientRuntime;
+    CompositorFolders m_folders;
     QString m_waylandSocket;
     QStringList m_outputNames;
     std::unique_ptr<PrivateDBus> m_sessionBus;

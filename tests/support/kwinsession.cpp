@@ -27,8 +27,8 @@ static const QString kScreenDoctorPlatform = QStringLiteral("QT_QPA_PLATFORM=way
 KWinSession::KWinSession(QSize outputSize, int outputCount)
     : m_outputSize(outputSize)
 {
-    if (!m_folder.isValid())
-        m_failure = QStringLiteral("no temporary folder for the compositor");
+    if (!m_folders.isReady())
+        m_failure = m_folders.failure();
     else if (!start(outputCount) && m_failure.isEmpty())
         m_failure = QStringLiteral("KWin did not start");
 }
@@ -40,26 +40,19 @@ KWinSession::~KWinSession()
 
 bool KWinSession::start(int outputCount)
 {
-    const QDir folder(m_folder.path());
-    m_compositorRuntime = folder.filePath(QStringLiteral("compositor"));
-    m_clientRuntime = folder.filePath(QStringLiteral("clients"));
-    if (!makePrivateFolder(m_compositorRuntime) || !makePrivateFolder(m_clientRuntime)) {
-        m_failure = QStringLiteral("cannot make the runtime folders in %1").arg(folder.path());
-        return false;
-    }
     // A plain copy drops the file capability of the installed program.
-    const QString kwin = folder.filePath(QStringLiteral("kwin_wayland"));
+    const QString kwin = QDir(m_folders.path()).filePath(QStringLiteral("kwin_wayland"));
     if (!QFile::copy(QStringLiteral("/usr/bin/kwin_wayland"), kwin)) {
         m_failure = QStringLiteral("cannot copy kwin_wayland (kwin-wayland not installed?)");
         return false;
     }
-    m_bus.reset(new PrivateDBus(m_folder.path(), QStringLiteral("session")));
+    m_bus.reset(new PrivateDBus(m_folders.path(), QStringLiteral("session")));
     if (!m_bus->isReady()) {
         m_failure = m_bus->failure();
         return false;
     }
 
-    QProcessEnvironment environment = compositorEnvironment(m_compositorRuntime, m_bus->address());
+    QProcessEnvironment environment = compositorEnvironment(m_folders.compositorRuntime(), m_bus->address());
     // The fake-input protocol and the screenshots, for any client.
     environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
     environment.insert(QStringLiteral("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
@@ -74,7 +67,7 @@ bool KWinSession::start(int outputCount)
         m_failure = QStringLiteral("KWin %1").arg(describeState(m_kwin));
         return false;
     }
-    m_waylandSocket = QDir(m_compositorRuntime).filePath(QLatin1String(kSocketName));
+    m_waylandSocket = QDir(m_folders.compositorRuntime()).filePath(QLatin1String(kSocketName));
     // Its socket comes first, its D-Bus interfaces once it has its outputs.
     if (!waitUntilListening(m_kwin, m_waylandSocket, m_bus->connection(), QStringLiteral("org.kde.KWin"))) {
         m_failure = QStringLiteral("KWin %1 without its socket and bus name; it said: %2")
@@ -88,7 +81,7 @@ bool KWinSession::start(int outputCount)
 
 QProcessEnvironment KWinSession::clientEnvironment() const
 {
-    return waylandClientEnvironment(m_waylandSocket, m_clientRuntime, m_bus->address());
+    return waylandClientEnvironment(m_waylandSocket, m_folders.clientRuntime(), m_bus->address());
 }
 
 QRect KWinSession::outputGeometry(const QString &output) const

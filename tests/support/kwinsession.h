@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "compositorsetup.h"
 #include "desktopsession.h"
 #include "kwinfakeinput.h"
 #include "privatedbus.h"
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QSize>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -24,9 +24,6 @@ class KWinSession : public DesktopSession
 public:
     KWinSession(QSize outputSize, int outputCount);
     ~KWinSession() override; // ends KWin, and so every client still connected
-
-    KWinSession(const KWinSession &) = delete;
-    KWinSession &operator=(const KWinSession &) = delete;
 
     QString failure() const override { return m_failure; }
     QStringList outputNames() const override { return m_outputNames; }
@@ -52,9 +49,7 @@ private:
     bool start(int outputCount);
 
     QSize m_outputSize;
-    QTemporaryDir m_folder;
-    QString m_compositorRuntime;
-    QString m_clientRuntime;
+    CompositorFolders m_folders;
     QString m_waylandSocket;
     QStringList m_outputNames;
     std::unique_ptr<PrivateDBus> m_bus;

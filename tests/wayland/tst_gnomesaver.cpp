@@ -5,7 +5,7 @@
 // on a key, a click or sustained movement with none of them reaching the
 // window beneath. Mutter has no layer shell: the saver's windows are
 // full-screen windows, and take the keyboard focus as they show.
-#include "desktopsavercases.h"
+#include "desktopsavertest.h"
 #include "gnomesession.h"
 
 #include <QtTest>
@@ -18,18 +18,16 @@ const QList<QSize> kMonitors{QSize(320, 200), QSize(256, 200)}; // GNOME Shell's
 
 } // namespace
 
-class TestGnomeSaver : public QObject, private DesktopSaverCases
+class TestGnomeSaver : public DesktopSaverTest
 {
     Q_OBJECT
+
+public:
+    TestGnomeSaver();
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
-    void coversEveryOutput_data();
-    void coversEveryOutput();
-    void endsOnInput_data();
-    void endsOnInput();
 
 private:
     DesktopSession *session() const override { return m_session.get(); }
@@ -40,6 +38,11 @@ private:
     std::unique_ptr<GnomeSession> m_session;
 };
 
+TestGnomeSaver::TestGnomeSaver()
+    : DesktopSaverTest(QStringLiteral("Meta-0"), QStringLiteral("Meta-1"))
+{
+}
+
 void TestGnomeSaver::initTestCase()
 {
     m_session.reset(new GnomeSession(kMonitors));
@@ -49,11 +52,6 @@ void TestGnomeSaver::initTestCase()
 void TestGnomeSaver::cleanupTestCase()
 {
     m_session.reset();
-}
-
-void TestGnomeSaver::cleanup()
-{
-    endRuns();
 }
 
 bool TestGnomeSaver::click(const QString &, QPoint, bool overAWindow, QString *failure)
@@ -76,26 +74,6 @@ bool TestGnomeSaver::bringPointerTo(const QString &output, QPoint position, QStr
 {
     // Through a corner: never a move in place.
     return m_session->movePointerTo(output, position, failure);
-}
-
-void TestGnomeSaver::coversEveryOutput_data()
-{
-    addCoverRows(QStringLiteral("Meta-0"), QStringLiteral("Meta-1"));
-}
-
-void TestGnomeSaver::coversEveryOutput()
-{
-    coversEveryOutputCase();
-}
-
-void TestGnomeSaver::endsOnInput_data()
-{
-    addInputRows();
-}
-
-void TestGnomeSaver::endsOnInput()
-{
-    endsOnInputCase();
 }
 
 QTEST_MAIN(TestGnomeSaver)

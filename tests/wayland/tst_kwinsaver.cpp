@@ -6,7 +6,7 @@
 // window beneath, and an output taken away and brought back while it runs.
 // With LayerShellQt (the Qt 5 build) its windows are on the layer shell's
 // overlay, else full-screen windows.
-#include "desktopsavercases.h"
+#include "desktopsavertest.h"
 #include "kwinsession.h"
 #include "outputpictures.h"
 #include "programrun.h"
@@ -23,18 +23,16 @@ constexpr int kOutputCount = 2;
 
 } // namespace
 
-class TestKWinSaver : public QObject, private DesktopSaverCases
+class TestKWinSaver : public DesktopSaverTest
 {
     Q_OBJECT
+
+public:
+    TestKWinSaver();
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void cleanup();
-    void coversEveryOutput_data();
-    void coversEveryOutput();
-    void endsOnInput_data();
-    void endsOnInput();
     void coversAnOutputBroughtBack();
 
 private:
@@ -46,6 +44,11 @@ private:
     std::unique_ptr<KWinSession> m_session;
 };
 
+TestKWinSaver::TestKWinSaver()
+    : DesktopSaverTest(QStringLiteral("Virtual-0"), QStringLiteral("Virtual-1"))
+{
+}
+
 void TestKWinSaver::initTestCase()
 {
     m_session.reset(new KWinSession(kOutputSize, kOutputCount));
@@ -55,11 +58,6 @@ void TestKWinSaver::initTestCase()
 void TestKWinSaver::cleanupTestCase()
 {
     m_session.reset();
-}
-
-void TestKWinSaver::cleanup()
-{
-    endRuns();
 }
 
 bool TestKWinSaver::click(const QString &output, QPoint position, bool, QString *failure)
@@ -78,26 +76,6 @@ bool TestKWinSaver::bringPointerTo(const QString &output, QPoint position, QStri
     // A move to where the pointer is already is no move: come from beside.
     return m_session->movePointerTo(output, position - QPoint(2, 0), failure)
         && m_session->movePointerTo(output, position, failure);
-}
-
-void TestKWinSaver::coversEveryOutput_data()
-{
-    addCoverRows(QStringLiteral("Virtual-0"), QStringLiteral("Virtual-1"));
-}
-
-void TestKWinSaver::coversEveryOutput()
-{
-    coversEveryOutputCase();
-}
-
-void TestKWinSaver::endsOnInput_data()
-{
-    addInputRows();
-}
-
-void TestKWinSaver::endsOnInput()
-{
-    endsOnInputCase();
 }
 
 void TestKWinSaver::coversAnOutputBroughtBack()

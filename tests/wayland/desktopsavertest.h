@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QObject>
 #include <QPoint>
 #include <QSharedPointer>
 #include <QString>
@@ -16,25 +17,18 @@
 
 // What the tests of the saver on a desktop's own compositor share: programs
 // started in its session, another program's window holding the focus, the
-// pictures, and the cases every desktop runs. A test class derives from it
-// beside QObject, hands it its session and says how its desktop clicks and
-// keeps the pointer moving. The cases check with Qt Test's macros, so each
-// is the last step of the test function that calls it.
-class DesktopSaverCases
+// pictures, and the cases every desktop runs. A desktop's test derives from
+// it, hands it its session and the names of its first two outputs, and says
+// how its desktop clicks and keeps the pointer moving.
+class DesktopSaverTest : public QObject
 {
-public:
+    Q_OBJECT
+
+protected:
     static const QPoint kOverTheSky;   // where the picture is plain sky
     static const QPoint kOverTheProbe; // anywhere on the full-screen probe
 
-    // Rows of coversEveryOutputCase(): the focus on `first`, on `second`,
-    // and over a focused window on `first`.
-    static void addCoverRows(const QString &first, const QString &second);
-    // Rows of endsOnInputCase(): a key, a click and movement, each over no
-    // window and over a focused one.
-    static void addInputRows();
-
-protected:
-    virtual ~DesktopSaverCases() = default;
+    DesktopSaverTest(const QString &firstOutput, const QString &secondOutput);
 
     virtual DesktopSession *session() const = 0;
     // A click where the pointer is, at `position` on `output`;
@@ -47,17 +41,9 @@ protected:
     // even where the pointer is there already.
     virtual bool bringPointerTo(const QString &output, QPoint position, QString *failure) = 0;
 
-    // Every output covered with the terrain wherever the focus is, the
-    // pointer not drawn over it, and the end on a key.
-    void coversEveryOutputCase();
-    // The end on a key, a click or sustained movement, none of them
-    // reaching the window beneath.
-    void endsOnInputCase();
-
     // Starts `program` in the session, its views at full size; the run
-    // lives until endRuns().
+    // lives until the test function's end.
     ProgramRun *start(const QString &program, const QStringList &arguments);
-    void endRuns();
     // The focus probe, full screen on `output` and holding the focus.
     ProgramRun *startProbe(const QString &output, QString *failure);
     OutputShot shoot();
@@ -66,7 +52,20 @@ protected:
     // it has the focus back, one key more is the only one it reports.
     bool nothingReached(ProgramRun *probe, QString *failure);
 
+private slots:
+    void cleanup();
+    // Every output covered with the terrain wherever the focus is, the
+    // pointer not drawn over it, and the end on a key.
+    void coversEveryOutput_data();
+    void coversEveryOutput();
+    // The end on a key, a click or sustained movement, none of them
+    // reaching the window beneath.
+    void endsOnInput_data();
+    void endsOnInput();
+
 private:
+    QString m_firstOutput;
+    QString m_secondOutput;
     QList<QSharedPointer<ProgramRun>> m_runs;
     QTemporaryDir m_files;
     StillMatch m_terrain;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "desktopsavercases.h"
+#include "desktopsavertest.h"
 
 #include "timebounds.h"
 #include "waitfor.h"
@@ -7,8 +7,8 @@
 #include <QColor>
 #include <QtTest>
 
-const QPoint DesktopSaverCases::kOverTheSky(70, 8);
-const QPoint DesktopSaverCases::kOverTheProbe(40, 40);
+const QPoint DesktopSaverTest::kOverTheSky(70, 8);
+const QPoint DesktopSaverTest::kOverTheProbe(40, 40);
 constexpr int kMovesAtMost = 60;     // moves before giving up on sustained movement ending the saver
 constexpr int kBetweenMovesMs = 250; // ms, more than a frame apart: the toolkit merges closer moves
 
@@ -17,26 +17,27 @@ static QString probeExecutable()
     return qEnvironmentVariable("CORVALE_FOCUS_PROBE");
 }
 
-void DesktopSaverCases::addCoverRows(const QString &first, const QString &second)
+DesktopSaverTest::DesktopSaverTest(const QString &firstOutput, const QString &secondOutput)
+    : m_firstOutput(firstOutput)
+    , m_secondOutput(secondOutput)
+{
+}
+
+void DesktopSaverTest::cleanup()
+{
+    m_runs.clear();
+}
+
+void DesktopSaverTest::coversEveryOutput_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("overAWindow");
-    QTest::newRow("focus on the first output") << first << false;
-    QTest::newRow("focus on the second output") << second << false;
-    QTest::newRow("over a focused window") << first << true;
+    QTest::newRow("focus on the first output") << m_firstOutput << false;
+    QTest::newRow("focus on the second output") << m_secondOutput << false;
+    QTest::newRow("over a focused window") << m_firstOutput << true;
 }
 
-void DesktopSaverCases::addInputRows()
-{
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("overAWindow");
-    for (const QString &input : {QStringLiteral("key"), QStringLiteral("click"), QStringLiteral("movement")}) {
-        QTest::addRow("%s", qPrintable(input)) << input << false;
-        QTest::addRow("%s over a focused window", qPrintable(input)) << input << true;
-    }
-}
-
-void DesktopSaverCases::coversEveryOutputCase()
+void DesktopSaverTest::coversEveryOutput()
 {
     QFETCH(QString, focus);
     QFETCH(bool, overAWindow);
@@ -73,7 +74,17 @@ void DesktopSaverCases::coversEveryOutputCase()
     QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
 
-void DesktopSaverCases::endsOnInputCase()
+void DesktopSaverTest::endsOnInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("overAWindow");
+    for (const QString &input : {QStringLiteral("key"), QStringLiteral("click"), QStringLiteral("movement")}) {
+        QTest::addRow("%s", qPrintable(input)) << input << false;
+        QTest::addRow("%s over a focused window", qPrintable(input)) << input << true;
+    }
+}
+
+void DesktopSaverTest::endsOnInput()
 {
     QFETCH(QString, input);
     QFETCH(bool, overAWindow);
@@ -103,7 +114,7 @@ void DesktopSaverCases::endsOnInputCase()
         QVERIFY2(nothingReached(probe, &failure), qPrintable(failure));
 }
 
-ProgramRun *DesktopSaverCases::start(const QString &program, const QStringList &arguments)
+ProgramRun *DesktopSaverTest::start(const QString &program, const QStringList &arguments)
 {
     RunOptions options;
     options.environment = session()->clientEnvironment();
@@ -113,12 +124,7 @@ ProgramRun *DesktopSaverCases::start(const QString &program, const QStringList &
     return m_runs.last().data();
 }
 
-void DesktopSaverCases::endRuns()
-{
-    m_runs.clear();
-}
-
-ProgramRun *DesktopSaverCases::startProbe(const QString &output, QString *failure)
+ProgramRun *DesktopSaverTest::startProbe(const QString &output, QString *failure)
 {
     // New windows go to the output under the pointer.
     if (!session()->movePointerTo(output, kOverTheProbe, failure))
@@ -131,19 +137,19 @@ ProgramRun *DesktopSaverCases::startProbe(const QString &output, QString *failur
     return probe;
 }
 
-OutputShot DesktopSaverCases::shoot()
+OutputShot DesktopSaverTest::shoot()
 {
     return [this](const QString &output, bool withPointer, QString *failure) {
         return session()->screenshot(output, withPointer, failure);
     };
 }
 
-bool DesktopSaverCases::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure)
+bool DesktopSaverTest::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure)
 {
     return ::waitForTerrain(shoot(), outputs, sinceStart, &m_terrain, m_files.path(), failure);
 }
 
-bool DesktopSaverCases::nothingReached(ProgramRun *probe, QString *failure)
+bool DesktopSaverTest::nothingReached(ProgramRun *probe, QString *failure)
 {
     if (!probe->takeLine({"focus out"}, 0).isEmpty() && probe->takeLine({"focus in"}, kWindowMs).isEmpty()) {
         *failure = QStringLiteral("the probe did not get the focus back: %1").arg(probe->describe());
