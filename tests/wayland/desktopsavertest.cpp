@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QtTest>
 
+#include <csignal>
+
 const QPoint DesktopSaverTest::kOverTheSky(70, 8);
 const QPoint DesktopSaverTest::kOverTheProbe(40, 40);
 constexpr int kMovesAtMost = 60;     // moves before giving up on sustained movement ending the saver
@@ -25,6 +27,13 @@ DesktopSaverTest::DesktopSaverTest(const QString &firstOutput, const QString &se
 
 void DesktopSaverTest::cleanup()
 {
+    // A companion ends its saver on the way out; a killed one would leave
+    // it covering the outputs for the next case.
+    if (m_companion && m_companion->run().isRunning()) {
+        m_companion->run().sendSignal(SIGTERM);
+        m_companion->run().waitForEnd(kStopMs);
+    }
+    m_companion.reset();
     m_runs.clear();
 }
 
@@ -114,14 +123,93 @@ void DesktopSaverTest::endsOnInput()
         QVERIFY2(nothingReached(probe, &failure), qPrintable(failure));
 }
 
-ProgramRun *DesktopSaverTest::start(const QString &program, const QStringList &arguments)
+void DesktopSaverTest::companionStartsSaver_data()
+{
+    QTest::addColumn<bool>("overAWindow");
+    QTest::newRow("over no window") << false;
+    QTest::newRow("over a focused window") << true;
+}
+
+void DesktopSaverTest::companionStartsSaver()
+{
+    QFETCH(bool, overAWindow);
+    const QString output = session()->outputNames().last();
+    QString failure;
+    ProgramRun *probe = nullptr;
+    if (overAWindow)
+        QVERIFY2((probe = startProbe(output, &failure)), qPrintable(failure));
+    else
+        QVERIFY2(session()->movePointerTo(output, kOverTheProbe, &failure), qPrintable(failure));
+
+    CompanionRun *companion = startCompanion(&failure);
+    QVERIFY2(companion, qPrintable(failure));
+    QVERIFY2(companion->run().errorOutput().contains(" min idle, from " + idleSource()),
+             companion->run().errorOutput().constData());
+    QVERIFY2(companion->waitForStarts(1, kIdleTimeoutS * 1000 + kStartMs, &failure), qPrintable(failure));
+    QVERIFY2(runsSaverMode(companion->saverPids().constFirst()), "the companion's child is not Corvale.scr /s");
+    QVERIFY2(waitForSkyOverRock(shoot(), session()->outputNames(), &failure), qPrintable(failure));
+
+    QVERIFY2(session()->pressKey(&failure), qPrintable(failure));
+    QVERIFY2(companion->waitForSaverEnds(0, 1, kEndAfterInputMs, &failure), qPrintable(failure));
+    if (probe)
+        QVERIFY2(nothingReached(probe, &failure), qPrintable(failure));
+}
+
+void DesktopSaverTest::checkInhibitorKeepsSaverFromStarting()
+{
+    const QString inhibitorExecutable = qEnvironmentVariable("CORVALE_IDLE_INHIBITOR");
+    QVERIFY2(!inhibitorExecutable.isEmpty(), "CORVALE_IDLE_INHIBITOR names no inhibitor");
+    ProgramRun *inhibitor = start(inhibitorExecutable, {});
+    QVERIFY2(!inhibitor->takeLine({"inhibiting"}, kHelperMs).isEmpty(), qPrintable(inhibitor->describe()));
+
+    QString failure;
+    CompanionRun *companion = startCompanion(&failure);
+    QVERIFY2(companion, qPrintable(failure));
+    QVERIFY2(
+        !waitFor([&] { return !companion->saverPids().isEmpty() || !companion->run().isRunning(); }, kNoIdleStartMs),
+        qPrintable(QStringLiteral("a saver started while a window held an idle inhibitor: ")
+                   + companion->run().describe()));
+
+    // Without the inhibitor the same companion starts the saver: it was
+    // held back, not broken.
+    QVERIFY(inhibitor->sendSignal(SIGTERM));
+    QVERIFY(inhibitor->waitForEnd(kStopMs));
+    QVERIFY2(companion->waitForStarts(1, kIdleTimeoutS * 1000 + kStartMs, &failure), qPrintable(failure));
+    QVERIFY2(waitForSkyOverRock(shoot(), session()->outputNames(), &failure), qPrintable(failure));
+    QVERIFY(companion->run().sendSignal(SIGTERM));
+    QVERIFY2(companion->run().expectExit(0, kCleanEndMs, &failure), qPrintable(failure));
+}
+
+RunOptions DesktopSaverTest::runOptions() const
 {
     RunOptions options;
     options.environment = session()->clientEnvironment();
     // Pictures are compared at full size, whatever the machine's load.
     options.environment.insert(QStringLiteral("CORVALE_RENDER_SCALE"), QStringLiteral("1"));
-    m_runs.append(QSharedPointer<ProgramRun>(new ProgramRun(program, arguments, options)));
+    return options;
+}
+
+ProgramRun *DesktopSaverTest::start(const QString &program, const QStringList &arguments)
+{
+    m_runs.append(QSharedPointer<ProgramRun>(new ProgramRun(program, arguments, runOptions())));
     return m_runs.last().data();
+}
+
+CompanionRun *DesktopSaverTest::startCompanion(QString *failure)
+{
+    if (companionExecutable().isEmpty()) {
+        *failure = QStringLiteral("CORVALE_IDLE names no companion");
+        return nullptr;
+    }
+    m_companion.reset(new CompanionRun(
+        {QStringLiteral("--timeout"), timeoutMinutes(kIdleTimeoutS), QStringLiteral("--saver"), corvaleExecutable()},
+        runOptions().environment));
+    // Its first line says what it watches, once it watches.
+    if (!waitFor([&] { return m_companion->run().errorOutput().contains("corvale-idle: starts "); }, kStartMs)) {
+        *failure = QStringLiteral("the companion never began to watch: %1").arg(m_companion->run().describe());
+        return nullptr;
+    }
+    return m_companion.get();
 }
 
 ProgramRun *DesktopSaverTest::startProbe(const QString &output, QString *failure)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "companionrun.h"
 #include "desktopsession.h"
 #include "outputpictures.h"
 #include "programrun.h"
@@ -15,11 +16,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // What the tests of the saver on a desktop's own compositor share: programs
 // started in its session, another program's window holding the focus, the
 // pictures, and the cases every desktop runs. A desktop's test derives from
 // it, hands it its session and the names of its first two outputs, and says
-// how its desktop clicks and keeps the pointer moving.
+// how its desktop clicks and keeps the pointer moving and where the idle
+// companion learns of idle there.
 class DesktopSaverTest : public QObject
 {
     Q_OBJECT
@@ -40,6 +44,9 @@ protected:
     // The pointer to `position` on `output` by a move the compositor sees,
     // even where the pointer is there already.
     virtual bool bringPointerTo(const QString &output, QPoint position, QString *failure) = 0;
+    // What the companion names as its idle source on this desktop, as it
+    // says on standard error.
+    virtual QByteArray idleSource() const = 0;
 
     // Starts `program` in the session, its views at full size; the run
     // lives until the test function's end.
@@ -51,6 +58,13 @@ protected:
     // Whether the probe got no key and no button while the saver ran: once
     // it has the focus back, one key more is the only one it reports.
     bool nothingReached(ProgramRun *probe, QString *failure);
+    // The idle companion in the session with a timeout of seconds and the
+    // real saver; it ends with its saver at the test function's end.
+    CompanionRun *startCompanion(QString *failure);
+    // A window holding a Wayland idle inhibitor keeps the companion from
+    // starting the saver, and once it lets go the saver starts: for the
+    // desktops whose compositor holds idle back for it.
+    void checkInhibitorKeepsSaverFromStarting();
 
 private slots:
     void cleanup();
@@ -62,11 +76,19 @@ private slots:
     // reaching the window beneath.
     void endsOnInput_data();
     void endsOnInput();
+    // The idle companion starts the saver after its timeout without input,
+    // over no window or over another program's focused window, and a key
+    // ends it with none of it reaching the window.
+    void companionStartsSaver_data();
+    void companionStartsSaver();
 
 private:
+    RunOptions runOptions() const;
+
     QString m_firstOutput;
     QString m_secondOutput;
     QList<QSharedPointer<ProgramRun>> m_runs;
+    std::unique_ptr<CompanionRun> m_companion;
     QTemporaryDir m_files;
     StillMatch m_terrain;
 };

@@ -3,8 +3,12 @@
 // every monitor covered with the terrain wherever the pointer is and over
 // another program's focused window, the pointer not drawn over it, the end
 // on a key, a click or sustained movement with none of them reaching the
-// window beneath. Mutter has no layer shell: the saver's windows are
-// full-screen windows, and take the keyboard focus as they show.
+// window beneath; the idle companion starting it from Mutter's idle monitor
+// after its timeout, over no window and over a focused window. Mutter has no
+// layer shell: the saver's windows are full-screen windows, and take the
+// keyboard focus as they show. Nor has it Wayland's idle-inhibit protocol:
+// a program's inhibitor reaches the companion through GNOME's session
+// manager, which tst_idlegnome stands in for.
 #include "desktopsavertest.h"
 #include "gnomesession.h"
 
@@ -28,12 +32,14 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // No inhibitor case: Mutter 43 has no Wayland idle-inhibit; the desktop's own go through its session manager.
 
 private:
     DesktopSession *session() const override { return m_session.get(); }
     bool click(const QString &output, QPoint position, bool overAWindow, QString *failure) override;
     bool moveOn(const QString &output, int step, QString *failure) override;
     bool bringPointerTo(const QString &output, QPoint position, QString *failure) override;
+    QByteArray idleSource() const override { return QByteArrayLiteral("GNOME's org.gnome.Mutter.IdleMonitor"); }
 
     std::unique_ptr<GnomeSession> m_session;
 };

@@ -3,7 +3,10 @@
 // every output covered with the terrain whichever has focus and over
 // another program's focused window, the pointer not drawn over it, the end
 // on a key, a click or sustained movement with none of them reaching the
-// window beneath, and an output taken away and brought back while it runs.
+// window beneath, and an output taken away and brought back while it runs;
+// the idle companion starting it from KWin's ext-idle-notify-v1 after its
+// timeout, over no window and over a focused window, and not while a window
+// holds a Wayland idle inhibitor.
 // With LayerShellQt (the Qt 5 build) its windows are on the layer shell's
 // overlay, else full-screen windows.
 #include "desktopsavertest.h"
@@ -33,6 +36,7 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void inhibitorKeepsSaverFromStarting() { checkInhibitorKeepsSaverFromStarting(); }
     void coversAnOutputBroughtBack();
 
 private:
@@ -40,6 +44,7 @@ private:
     bool click(const QString &output, QPoint position, bool overAWindow, QString *failure) override;
     bool moveOn(const QString &output, int step, QString *failure) override;
     bool bringPointerTo(const QString &output, QPoint position, QString *failure) override;
+    QByteArray idleSource() const override { return QByteArrayLiteral("the Wayland compositor's ext-idle-notify-v1"); }
 
     std::unique_ptr<KWinSession> m_session;
 };
