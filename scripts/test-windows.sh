@@ -6,11 +6,12 @@
 # file's icon and version block, the pause while the host is hidden or the
 # display off, two monitors, 144 dpi, the setup program's install and
 # uninstall, and the unit tests built for Windows.
-# The test programs that drive Wine are built for Linux in build-wine/.
+# The test programs that drive Wine are built for Linux in build-wine/; the
+# Linux program itself plays no part, so only its packages are installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup.sh
+./scripts/install-packages.sh linux
 ./scripts/windows/build.sh
 
 echo "Building the Wine tests in build-wine/"
