@@ -6,6 +6,7 @@
 #include "timebounds.h"
 #include "waitfor.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -17,6 +18,8 @@
 
 static const char kSocketName[] = "gnome-test";
 static const QString kShell = QStringLiteral("org.gnome.Shell");
+// A caller the Shell's introspection answers: GNOME's desktop portal.
+static const QString kIntrospectCaller = QStringLiteral("org.freedesktop.impl.portal.desktop.gnome");
 static const char kSettings[] = "[org/gnome/desktop/notifications]\nshow-banners=false\n";
 constexpr int kFarAway = 100000; // px, past any monitor: the pointer stops at the edge
 
@@ -96,6 +99,11 @@ bool GnomeSession::start(Compositor compositor)
         if (bus.interface()->registerService(QStringLiteral("org.gnome.Screenshot")).value()
             != QDBusConnectionInterface::ServiceRegistered) {
             m_failure = QStringLiteral("cannot own the screenshot tool's bus name");
+            return false;
+        }
+        if (bus.interface()->registerService(kIntrospectCaller).value()
+            != QDBusConnectionInterface::ServiceRegistered) {
+            m_failure = QStringLiteral("cannot own the desktop portal's bus name");
             return false;
         }
     }
@@ -188,4 +196,31 @@ bool GnomeSession::moveBy(QPoint delta, QString *failure)
 bool GnomeSession::click(QString *failure)
 {
     return m_input->click(failure);
+}
+
+QString GnomeSession::focusedWindowClass(QString *failure)
+{
+    const QDBusMessage reply = m_sessionBus->connection().call(
+        QDBusMessage::createMethodCall(kShell, QStringLiteral("/org/gnome/Shell/Introspect"),
+                                       QStringLiteral("org.gnome.Shell.Introspect"), QStringLiteral("GetWindows")),
+        QDBus::Block, kToolMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        *failure = QStringLiteral("the Shell's window list: %1").arg(reply.errorMessage());
+        return QString();
+    }
+    // a{ta{sv}}: each window's id and properties.
+    const QDBusArgument windows = reply.arguments().constFirst().value<QDBusArgument>();
+    QString focused;
+    windows.beginMap();
+    while (!windows.atEnd()) {
+        quint64 id = 0;
+        QVariantMap properties;
+        windows.beginMapEntry();
+        windows >> id >> properties;
+        windows.endMapEntry();
+        if (properties.value(QStringLiteral("has-focus")).toBool())
+            focused = properties.value(QStringLiteral("wm-class")).toString();
+    }
+    windows.endMap();
+    return focused;
 }

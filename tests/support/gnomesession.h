@@ -21,7 +21,8 @@
 // takes every key, so the session leaves it before it is ready. Input goes
 // in through Mutter's remote desktop; pictures come out through GNOME
 // Shell's screenshot interface, which answers only a caller that owns the
-// screenshot tool's bus name, as this process does.
+// screenshot tool's bus name, as this process does; which window has the
+// focus, through its introspection, which answers a desktop portal's.
 class GnomeSession : public DesktopSession
 {
 public:
@@ -47,6 +48,9 @@ public:
     // A click where the pointer is: Mutter's remote desktop clicks at no
     // point of its own.
     bool click(QString *failure);
+    // GNOME Shell only: the class of the window that holds the keyboard
+    // focus, as the Shell's introspection says (empty where none does).
+    QString focusedWindowClass(QString *failure);
 
 private:
     bool start(Compositor compositor);

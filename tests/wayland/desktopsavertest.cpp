@@ -68,6 +68,7 @@ void DesktopSaverTest::coversEveryOutput()
     ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
     QVERIFY2(waitForTerrain(session()->outputNames(), sinceStart, &failure),
              qPrintable(failure + QLatin1Char(' ') + saver->describe()));
+    QVERIFY2(waitForSaverFocus(&failure), qPrintable(failure));
 
     // The pointer over the saver is not drawn: the sky under it stays sky.
     const QString first = session()->outputNames().first();
@@ -107,6 +108,7 @@ void DesktopSaverTest::endsOnInput()
     ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
     // The terrain itself is judged above; here the saver showing is enough.
     QVERIFY2(waitForSkyOverRock(shoot(), {output}, &failure), qPrintable(failure));
+    QVERIFY2(waitForSaverFocus(&failure), qPrintable(failure));
 
     if (input == QLatin1String("key")) {
         QVERIFY2(session()->pressKey(&failure), qPrintable(failure));
@@ -148,6 +150,7 @@ void DesktopSaverTest::companionStartsSaver()
     QVERIFY2(companion->waitForStarts(1, kIdleTimeoutS * 1000 + kStartMs, &failure), qPrintable(failure));
     QVERIFY2(runsSaverMode(companion->saverPids().constFirst()), "the companion's child is not Corvale.scr /s");
     QVERIFY2(waitForSkyOverRock(shoot(), session()->outputNames(), &failure), qPrintable(failure));
+    QVERIFY2(waitForSaverFocus(&failure), qPrintable(failure));
 
     QVERIFY2(session()->pressKey(&failure), qPrintable(failure));
     QVERIFY2(companion->waitForSaverEnds(0, 1, kEndAfterInputMs, &failure), qPrintable(failure));

@@ -47,6 +47,13 @@ protected:
     // What the companion names as its idle source on this desktop, as it
     // says on standard error.
     virtual QByteArray idleSource() const = 0;
+    // Waits until a saver window shown holds the keyboard focus, where the
+    // desktop says who holds it: a key sent before may reach no window.
+    virtual bool waitForSaverFocus(QString *failure)
+    {
+        Q_UNUSED(failure)
+        return true;
+    }
 
     // Starts `program` in the session, its views at full size; the run
     // lives until the test function's end.

@@ -6,11 +6,14 @@
 // window beneath; the idle companion starting it from Mutter's idle monitor
 // after its timeout, over no window and over a focused window. Mutter has no
 // layer shell: the saver's windows are full-screen windows, and take the
-// keyboard focus as they show. Nor has it Wayland's idle-inhibit protocol:
+// keyboard focus a moment after they show: input is sent once the Shell
+// says the saver has it. Nor has it Wayland's idle-inhibit protocol:
 // a program's inhibitor reaches the companion through GNOME's session
 // manager, which tst_idlegnome stands in for.
 #include "desktopsavertest.h"
 #include "gnomesession.h"
+#include "timebounds.h"
+#include "waitfor.h"
 
 #include <QtTest>
 
@@ -19,6 +22,7 @@
 namespace {
 
 const QList<QSize> kMonitors{QSize(320, 200), QSize(256, 200)}; // GNOME Shell's panels need room
+const QString kSaverWindowClass = QStringLiteral("Corvale");    // the saver's app id: its file's name, suffix dropped
 
 } // namespace
 
@@ -40,6 +44,7 @@ private:
     bool moveOn(const QString &output, int step, QString *failure) override;
     bool bringPointerTo(const QString &output, QPoint position, QString *failure) override;
     QByteArray idleSource() const override { return QByteArrayLiteral("GNOME's org.gnome.Mutter.IdleMonitor"); }
+    bool waitForSaverFocus(QString *failure) override;
 
     std::unique_ptr<GnomeSession> m_session;
 };
@@ -80,6 +85,19 @@ bool TestGnomeSaver::bringPointerTo(const QString &output, QPoint position, QStr
 {
     // Through a corner: never a move in place.
     return m_session->movePointerTo(output, position, failure);
+}
+
+bool TestGnomeSaver::waitForSaverFocus(QString *failure)
+{
+    // Mutter hands the focus to a new window a moment after it shows on a
+    // busy machine; a key before then reaches no window at all.
+    QString focused;
+    QString listFailure;
+    if (waitFor([&] { return (focused = m_session->focusedWindowClass(&listFailure)) == kSaverWindowClass; }, kWindowMs,
+                kToolPollMs))
+        return true;
+    *failure = QStringLiteral("the saver never had the keyboard focus; \"%1\" has it %2").arg(focused, listFailure);
+    return false;
 }
 
 QTEST_MAIN(TestGnomeSaver)
