@@ -17,5 +17,7 @@ cmake --build --preset asan --parallel "$(nproc)"
 driver="/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so"
 [ -f "$driver" ] && export LD_PRELOAD="$driver"
 
-# The sanitizers' options, suppressions included, are the test preset's.
+# The sanitizers' options, suppressions included, are the test preset's; so
+# is a longer watchdog for Qt Test, as sanitized programs run two to three
+# times slower.
 ctest --preset asan "$@"
