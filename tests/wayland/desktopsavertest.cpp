@@ -101,10 +101,7 @@ void DesktopSaverTest::endsOnInput()
     const QString output = session()->outputNames().last();
     QString failure;
     ProgramRun *probe = nullptr;
-    if (overAWindow)
-        QVERIFY2((probe = startProbe(output, &failure)), qPrintable(failure));
-    else
-        QVERIFY2(session()->movePointerTo(output, kOverTheProbe, &failure), qPrintable(failure));
+    QVERIFY2(prepareOutput(output, overAWindow, &probe, &failure), qPrintable(failure));
     ProgramRun *saver = start(corvaleExecutable(), {QStringLiteral("/s")});
     // The terrain itself is judged above; here the saver showing is enough.
     QVERIFY2(waitForSkyOverRock(shoot(), {output}, &failure), qPrintable(failure));
@@ -138,10 +135,7 @@ void DesktopSaverTest::companionStartsSaver()
     const QString output = session()->outputNames().last();
     QString failure;
     ProgramRun *probe = nullptr;
-    if (overAWindow)
-        QVERIFY2((probe = startProbe(output, &failure)), qPrintable(failure));
-    else
-        QVERIFY2(session()->movePointerTo(output, kOverTheProbe, &failure), qPrintable(failure));
+    QVERIFY2(prepareOutput(output, overAWindow, &probe, &failure), qPrintable(failure));
 
     CompanionRun *companion = startCompanion(&failure);
     QVERIFY2(companion, qPrintable(failure));
@@ -213,6 +207,14 @@ CompanionRun *DesktopSaverTest::startCompanion(QString *failure)
         return nullptr;
     }
     return m_companion.get();
+}
+
+bool DesktopSaverTest::prepareOutput(const QString &output, bool overAWindow, ProgramRun **probe, QString *failure)
+{
+    if (!overAWindow)
+        return session()->movePointerTo(output, kOverTheProbe, failure);
+    *probe = startProbe(output, failure);
+    return *probe != nullptr;
 }
 
 ProgramRun *DesktopSaverTest::startProbe(const QString &output, QString *failure)

@@ -60,6 +60,9 @@ protected:
     ProgramRun *start(const QString &program, const QStringList &arguments);
     // The focus probe, full screen on `output` and holding the focus.
     ProgramRun *startProbe(const QString &output, QString *failure);
+    // The pointer over `output`, and with `overAWindow` the focus probe
+    // there too, in `probe`, for the saver to start over.
+    bool prepareOutput(const QString &output, bool overAWindow, ProgramRun **probe, QString *failure);
     OutputShot shoot();
     bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure);
     // Whether the probe got no key and no button while the saver ran: once
