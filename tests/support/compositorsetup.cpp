@@ -56,7 +56,8 @@ QProcessEnvironment waylandClientEnvironment(const QString &socket, const QStrin
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
+    if (!sessionBus.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), sessionBus);
     return environment;
 }
 

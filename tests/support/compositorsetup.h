@@ -44,8 +44,9 @@ bool waitUntilListening(const QProcess &compositor, const QString &socket, const
                         const QString &busName);
 
 // For a client of the compositor listening at `socket`: its own runtime
-// folder and the compositor's session bus; DISPLAY and any toolkit platform
-// choice are gone, so that it can only be a Wayland client.
+// folder and the compositor's session bus (the caller's own when
+// `sessionBus` is empty); DISPLAY and any toolkit platform choice are gone,
+// so that it can only be a Wayland client.
 QProcessEnvironment waylandClientEnvironment(const QString &socket, const QString &runtime, const QString &sessionBus);
 
 // Ends a compositor, asked first, then killed; every client still connected

@@ -4,6 +4,7 @@
 // clients.
 #include "swaysession.h"
 
+#include "compositorsetup.h"
 #include "processend.h"
 #include "timebounds.h"
 #include "waitfor.h"
@@ -154,11 +155,7 @@ bool SwaySession::start(const QList<QSize> &outputs)
 
 QProcessEnvironment SwaySession::clientEnvironment() const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "QT_QPA_PLATFORM", "QT_WAYLAND_SHELL_INTEGRATION", "WAYLAND_SOCKET"})
-        environment.remove(QString::fromLatin1(name));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_waylandSocket);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_clientRuntime);
+    QProcessEnvironment environment = waylandClientEnvironment(m_waylandSocket, m_clientRuntime, QString());
     environment.insert(QStringLiteral("SWAYSOCK"), m_ipcSocket);
     return environment;
 }
