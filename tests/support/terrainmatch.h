@@ -19,8 +19,10 @@ struct TerrainMatch
 // The reference time, at most `elapsedMs` of running after the start and at
 // least `earliestMs` (where the clock started no earlier than the program's
 // window was first seen, the time since then), whose frame comes closest to
-// the picture: a coarse search, then a fine one around its best, span by
-// span from the earliest time until one holds a frame within tolerance.
+// the picture: a coarse search, then a fine one around its best, on a
+// sparse grid of the picture's pixels; the whole frame is compared at the
+// best time of each span, span by span from the earliest time until one
+// holds a frame within tolerance.
 TerrainMatch bestTerrainMatch(const QImage &picture, qint64 elapsedMs, qint64 earliestMs = 0);
 
 // Empty when the picture is the terrain at some time in that span; else
