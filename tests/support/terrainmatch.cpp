@@ -12,10 +12,10 @@
 constexpr double kCoarseStep = 0.05; // units: 100 ms of flight, a first look over the whole span
 constexpr double kFineStep = 0.0025; // units: 5 ms, well under a frame
 constexpr double kSpan = 1.0;        // units: the search goes on span by span
-// The search looks at one pixel in kSampleSpacing² and renders the whole
-// reference only where it settles: a span costs about two frames, not
-// sixty, which keeps a search over a long start-up within minutes on a busy
-// machine. A few hundred samples tell a match (5 to 10% off) from a wrong
+// The search looks at one pixel in each kSampleSpacing by kSampleSpacing
+// square and renders the whole reference only where it settles: a span
+// costs about two frames, not sixty, which keeps a search over a long
+// start-up short on a busy machine. A few hundred samples tell a match (5 to 10% off) from a wrong
 // time (over 20% off) with room to spare.
 constexpr int kSampleSpacing = 8; // pixels, both ways
 
