@@ -8,6 +8,10 @@
 #include <QDir>
 
 constexpr int kPointerSize = 24; // px, the default cursor's picture fits in this square
+// How long before a screenshot began the frame it shows may have been drawn,
+// and how far the matched time may stray from the frame's: a starved saver
+// or compositor shows a frame late, and neighbouring frames both match.
+constexpr qint64 kFrameAgeMs = 2000;
 
 bool isSky(QRgb pixel)
 {
@@ -33,8 +37,27 @@ bool waitForSkyOverRock(const OutputShot &shoot, const QStringList &outputs, QSt
     return skies;
 }
 
+bool ViewClocks::span(const QString &output, qint64 shotBeginMs, qint64 shotEndMs, qint64 *earliestMs,
+                      qint64 *latestMs) const
+{
+    const auto start = m_starts.constFind(output);
+    if (start == m_starts.constEnd())
+        return false;
+    *earliestMs = shotBeginMs - kFrameAgeMs - start->latestMs;
+    *latestMs = shotEndMs - start->earliestMs;
+    return true;
+}
+
+void ViewClocks::learn(const QString &output, qint64 shotBeginMs, qint64 shotEndMs, qint64 matchedMs)
+{
+    // The frame was drawn at most kFrameAgeMs before the shot began and no
+    // later than it ended.
+    m_starts.insert(output, Start{shotBeginMs - kFrameAgeMs - matchedMs, shotEndMs - matchedMs});
+}
+
 bool waitForTerrain(const OutputShot &shoot, const QStringList &outputs, const QElapsedTimer &sinceStart,
-                    StillMatch *terrain, const QString &folder, QString *failure, qint64 startedBeforeMs)
+                    StillMatch *terrain, const QString &folder, QString *failure, qint64 startedBeforeMs,
+                    ViewClocks *clocks)
 {
     if (!waitForSkyOverRock(shoot, outputs, failure))
         return false;
@@ -48,16 +71,23 @@ bool waitForTerrain(const OutputShot &shoot, const QStringList &outputs, const Q
             for (const QString &output : outputs) {
                 const qint64 shotMs = sinceStart.elapsed();
                 const QImage shot = shoot(output, false, &shotFailure);
+                const qint64 shotEndMs = sinceStart.elapsed();
                 if (shot.isNull()) {
                     mismatches << shotFailure;
                     continue;
                 }
                 const QString savedAs = QDir(folder).filePath(QStringLiteral("%1.png").arg(output));
                 shot.save(savedAs);
-                const QString mismatch =
-                    terrain->mismatch(shot, shotMs - seenMs, shotMs + startedBeforeMs + kPollMs, savedAs);
+                qint64 earliestMs = shotMs - seenMs;
+                qint64 latestMs = shotMs + startedBeforeMs + kPollMs;
+                if (clocks)
+                    clocks->span(output, shotMs, shotEndMs, &earliestMs, &latestMs);
+                qint64 matchedMs = 0;
+                const QString mismatch = terrain->mismatch(shot, earliestMs, latestMs, savedAs, &matchedMs);
                 if (!mismatch.isEmpty())
                     mismatches << QStringLiteral("%1: %2").arg(output, mismatch);
+                else if (clocks)
+                    clocks->learn(output, shotMs, shotEndMs, matchedMs);
             }
             return mismatches.isEmpty();
         },

@@ -26,7 +26,8 @@ QImage StillMatch::frame(QSize size, double time)
     return view->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
 }
 
-QString StillMatch::mismatch(const QImage &shot, qint64 earliestMs, qint64 latestMs, const QString &savedAs)
+QString StillMatch::mismatch(const QImage &shot, qint64 earliestMs, qint64 latestMs, const QString &savedAs,
+                             qint64 *matchedMs)
 {
     const QImage picture = shot.convertToFormat(QImage::Format_RGB32);
     const double earliest = preciseAnimationTime(qMax<qint64>(0, earliestMs));
@@ -41,6 +42,8 @@ QString StillMatch::mismatch(const QImage &shot, qint64 earliestMs, qint64 lates
             best = difference;
             bestTime = time;
         }
+        if (best.withinTolerance() && matchedMs)
+            *matchedMs = qRound64(bestTime * kMsPerTimeUnit);
         return best.withinTolerance();
     };
     // A view's clock starts just after its program does, so the picture is

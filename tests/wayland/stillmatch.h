@@ -21,9 +21,10 @@ public:
     ~StillMatch();
 
     // Empty when `shot` is the terrain at a time between earliestMs and
-    // latestMs of the clock; else how it differs at the closest time, naming
-    // where it was saved.
-    QString mismatch(const QImage &shot, qint64 earliestMs, qint64 latestMs, const QString &savedAs);
+    // latestMs of the clock, that time then in `matchedMs` where given; else
+    // how it differs at the closest time, naming where it was saved.
+    QString mismatch(const QImage &shot, qint64 earliestMs, qint64 latestMs, const QString &savedAs,
+                     qint64 *matchedMs = nullptr);
 
 private:
     QImage frame(QSize size, double time);

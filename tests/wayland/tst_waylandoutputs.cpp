@@ -32,7 +32,8 @@ void TestWaylandOutputs::coversAnAddedOutput()
     QElapsedTimer sinceStart;
     sinceStart.start();
     ProgramRun *saver = m_wayland.start(corvaleExecutable(), {QStringLiteral("/s")});
-    QVERIFY2(m_wayland.waitForTerrain(outputs, sinceStart, &failure), qPrintable(failure));
+    ViewClocks clocks;
+    QVERIFY2(m_wayland.waitForTerrain(outputs, sinceStart, &failure, 0, &clocks), qPrintable(failure));
 
     QElapsedTimer sinceAdded;
     sinceAdded.start();
@@ -41,7 +42,8 @@ void TestWaylandOutputs::coversAnAddedOutput()
     // A view made for it, with a clock of its own.
     QVERIFY2(m_wayland.waitForTerrain({added}, sinceAdded, &failure),
              qPrintable(failure + QLatin1Char(' ') + saver->describe()));
-    QVERIFY2(m_wayland.waitForTerrain({outputs.at(0)}, sinceStart, &failure), qPrintable(failure));
+    // The first output's view goes on with the clock it had.
+    QVERIFY2(m_wayland.waitForTerrain({outputs.at(0)}, sinceStart, &failure, 0, &clocks), qPrintable(failure));
     QVERIFY2(m_wayland.session()->pressKey(&failure), qPrintable(failure));
     QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }
@@ -58,10 +60,12 @@ void TestWaylandOutputs::keepsCoveringWhenAnOutputGoes()
     QElapsedTimer sinceStart;
     sinceStart.start();
     ProgramRun *saver = m_wayland.start(corvaleExecutable(), {QStringLiteral("/s")});
-    QVERIFY2(m_wayland.waitForTerrain(outputs, sinceStart, &failure), qPrintable(failure));
+    ViewClocks clocks;
+    QVERIFY2(m_wayland.waitForTerrain(outputs, sinceStart, &failure, 0, &clocks), qPrintable(failure));
     QVERIFY2(session->removeOutput(outputs.at(1), &failure), qPrintable(failure));
     QVERIFY2(saver->isRunning(), qPrintable(saver->describe()));
-    QVERIFY2(m_wayland.waitForTerrain({outputs.at(0)}, sinceStart, &failure), qPrintable(failure));
+    // The remaining output's view goes on with the clock it had.
+    QVERIFY2(m_wayland.waitForTerrain({outputs.at(0)}, sinceStart, &failure, 0, &clocks), qPrintable(failure));
     QVERIFY2(session->pressKey(&failure), qPrintable(failure));
     QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
 }

@@ -14,7 +14,9 @@ bool WaylandFixture::startSession(QString *failure)
 bool WaylandFixture::startNestedSession(QString *failure)
 {
     m_session.reset();
-    m_outer.reset(new SwaySession({QSize(400, 200)}));
+    // Small, since the inner outputs tile it and each look at their pictures
+    // draws frames of their size.
+    m_outer.reset(new SwaySession({QSize(200, 100)}));
     if (!m_outer->isReady()) {
         *failure = m_outer->failure();
         return false;
@@ -49,10 +51,11 @@ ProgramRun *WaylandFixture::start(const QString &program, const QStringList &arg
 }
 
 bool WaylandFixture::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure,
-                                    qint64 startedBeforeMs)
+                                    qint64 startedBeforeMs, ViewClocks *clocks)
 {
     const OutputShot shoot = [this](const QString &output, bool withPointer, QString *shotFailure) {
         return m_session->screenshot(output, withPointer, shotFailure);
     };
-    return ::waitForTerrain(shoot, outputs, sinceStart, &m_terrain, m_files.path(), failure, startedBeforeMs);
+    return ::waitForTerrain(shoot, outputs, sinceStart, &m_terrain, m_files.path(), failure, startedBeforeMs,
+                            clocks);
 }

@@ -47,7 +47,7 @@ public:
     // view made after `sinceStart` began can stand at; `startedBeforeMs`
     // moves that beginning earlier, for a program seen only after its start.
     bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure,
-                        qint64 startedBeforeMs = 0);
+                        qint64 startedBeforeMs = 0, ViewClocks *clocks = nullptr);
 
 private:
     QScopedPointer<SwaySession> m_outer; // where a nested session's outputs are windows
