@@ -239,7 +239,11 @@ OutputShot DesktopSaverTest::shoot()
 
 bool DesktopSaverTest::waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure)
 {
-    return ::waitForTerrain(shoot(), outputs, sinceStart, &m_terrain, m_files.path(), failure);
+    const bool shown = ::waitForTerrain(shoot(), outputs, sinceStart, &m_terrain, m_files.path(), failure);
+    // The failure names the pictures: they outlive the test.
+    if (!shown)
+        m_files.setAutoRemove(false);
+    return shown;
 }
 
 bool DesktopSaverTest::nothingReached(ProgramRun *probe, QString *failure)

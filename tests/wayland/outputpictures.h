@@ -33,8 +33,7 @@ class ViewClocks
 public:
     // The earliest and latest clock times a picture shot between
     // `shotBeginMs` and `shotEndMs` can show; false for an output not seen.
-    bool span(const QString &output, qint64 shotBeginMs, qint64 shotEndMs, qint64 *earliestMs,
-              qint64 *latestMs) const;
+    bool span(const QString &output, qint64 shotBeginMs, qint64 shotEndMs, qint64 *earliestMs, qint64 *latestMs) const;
     // Narrows the output's clock start after its picture, shot between
     // those times, matched the clock at `matchedMs`.
     void learn(const QString &output, qint64 shotBeginMs, qint64 shotEndMs, qint64 matchedMs);

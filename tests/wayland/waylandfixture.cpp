@@ -56,6 +56,10 @@ bool WaylandFixture::waitForTerrain(const QStringList &outputs, const QElapsedTi
     const OutputShot shoot = [this](const QString &output, bool withPointer, QString *shotFailure) {
         return m_session->screenshot(output, withPointer, shotFailure);
     };
-    return ::waitForTerrain(shoot, outputs, sinceStart, &m_terrain, m_files.path(), failure, startedBeforeMs,
-                            clocks);
+    const bool shown =
+        ::waitForTerrain(shoot, outputs, sinceStart, &m_terrain, m_files.path(), failure, startedBeforeMs, clocks);
+    // The failure names the pictures: they outlive the test.
+    if (!shown)
+        m_files.setAutoRemove(false);
+    return shown;
 }
