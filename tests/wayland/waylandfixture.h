@@ -45,7 +45,9 @@ public:
 
     // Waits until each output shows the terrain at a time the clock of a
     // view made after `sinceStart` began can stand at; `startedBeforeMs`
-    // moves that beginning earlier, for a program seen only after its start.
+    // moves that beginning earlier, for a program seen only after its start;
+    // `clocks` narrows later looks at the same views (see outputpictures.h).
+    // A failure keeps the pictures it names.
     bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure,
                         qint64 startedBeforeMs = 0, ViewClocks *clocks = nullptr);
 
