@@ -4,10 +4,12 @@
 #include "outputpower_wayland.h"
 #include "repaintperiod.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
@@ -18,6 +20,11 @@
 // refresh, long before the next frame is done: three frames without an
 // answer are not a slow compositor.
 constexpr int kUnshownFrames = 3;
+
+// How long a view that goes waits for its last frame to be answered: a
+// shown frame is answered within a refresh (33 ms at 30 Hz), a busy
+// compositor's a few refreshes later.
+constexpr int kLastFrameAnswerMs = 10 * kRepaintMs;
 
 // Why the picture may be unseen, one bit each.
 enum Unseen : unsigned {
@@ -45,6 +52,7 @@ WaylandVisibility::WaylandVisibility(QOpenGLWidget *view, SeenState::Report repo
     if (!m_display)
         return; // nothing to learn: the picture counts as seen
     m_queue = wl_display_create_queue(m_display);
+    connect(view, &QOpenGLWidget::aboutToCompose, this, &WaylandVisibility::beforeFrame);
     connect(view, &QOpenGLWidget::frameSwapped, this, &WaylandVisibility::afterFrame);
     m_poll.setInterval(kRepaintMs);
     connect(&m_poll, &QTimer::timeout, this, &WaylandVisibility::pollEvents);
@@ -55,6 +63,7 @@ WaylandVisibility::WaylandVisibility(QOpenGLWidget *view, SeenState::Report repo
 // toolkit's connection, which the application takes down after the views.
 WaylandVisibility::~WaylandVisibility()
 {
+    awaitLastFrameAnswer();
     if (m_window)
         m_window->removeEventFilter(this);
     dropSurface();
@@ -79,13 +88,13 @@ bool WaylandVisibility::eventFilter(QObject *watched, QEvent *event)
 // into the toolkit. The next surface is wrapped after its first frame.
 void WaylandVisibility::dropSurface()
 {
-    if (m_frameCallback)
-        wl_callback_destroy(m_frameCallback);
+    for (wl_callback *callback : qAsConst(m_frameCallbacks))
+        wl_callback_destroy(callback);
     if (m_surfaceWrapper)
         wl_proxy_wrapper_destroy(m_surfaceWrapper);
-    m_frameCallback = nullptr;
+    m_frameCallbacks.clear();
     m_surfaceWrapper = nullptr;
-    m_framesSinceRequest = 0;
+    m_unansweredFrames = 0;
     m_seen.setUnseenBecause(FramesNotShown, false);
 }
 
@@ -93,8 +102,8 @@ void WaylandVisibility::onFrameDone(void *data, wl_callback *callback, uint32_t)
 {
     auto *self = static_cast<WaylandVisibility *>(data);
     wl_callback_destroy(callback);
-    if (callback == self->m_frameCallback)
-        self->m_frameCallback = nullptr;
+    self->m_frameCallbacks.removeOne(callback);
+    self->m_unansweredFrames = 0;
     self->m_seen.setUnseenBecause(FramesNotShown, false);
 }
 
@@ -158,20 +167,46 @@ void WaylandVisibility::followScreen()
     }
 }
 
+// One for every frame, asked for just before the toolkit asks for its own
+// and commits the frame: both go with the same commit and are answered
+// together. The compositor answers them in order.
+void WaylandVisibility::beforeFrame()
+{
+    if (!m_surfaceWrapper)
+        return;
+    static const wl_callback_listener listener = {&WaylandVisibility::onFrameDone};
+    wl_callback *callback = wl_surface_frame(m_surfaceWrapper);
+    wl_callback_add_listener(callback, &listener, this);
+    m_frameCallbacks.append(callback);
+}
+
 void WaylandVisibility::afterFrame()
 {
     followWindow();
     wl_display_dispatch_queue_pending(m_display, m_queue);
-    if (m_surfaceWrapper && !m_frameCallback) {
-        // Goes with the toolkit's next commit, the next frame.
-        static const wl_callback_listener listener = {&WaylandVisibility::onFrameDone};
-        m_frameCallback = wl_surface_frame(m_surfaceWrapper);
-        wl_callback_add_listener(m_frameCallback, &listener, this);
-        m_framesSinceRequest = 0;
-    } else if (m_frameCallback && ++m_framesSinceRequest >= kUnshownFrames) {
+    if (!m_frameCallbacks.isEmpty() && ++m_unansweredFrames >= kUnshownFrames)
         m_seen.setUnseenBecause(FramesNotShown, true);
-    }
     m_seen.updateSeen();
+}
+
+// QtWaylandClient (Qt 5.15 with Debian's patches, Qt 6.4) answers its frame
+// callbacks on a thread of its own, and destroys a pending one when the
+// window goes, neither under a lock: a window that goes while its last
+// frame is being answered has that callback destroyed twice, and
+// libwayland aborts the program. So a view that goes first lets its last
+// frame be answered, which the callback of ours that went with it tells. The
+// toolkit's thread reads and handles the answer; this one only looks, so
+// as not to read in step with it. Frames that are not shown get no answer
+// and are not waited for.
+void WaylandVisibility::awaitLastFrameAnswer()
+{
+    if (!m_display || m_frameCallbacks.isEmpty() || !m_seen.isSeen())
+        return;
+    const QDeadlineTimer deadline(kLastFrameAnswerMs);
+    while (!m_frameCallbacks.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(1);
+        wl_display_dispatch_queue_pending(m_display, m_queue);
+    }
 }
 
 void WaylandVisibility::pollEvents()

@@ -3,6 +3,7 @@
 
 #include "seenstate.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -23,15 +24,15 @@ struct wl_surface;
 // - the view's output powered off (see OutputPower);
 // - its frames not shown: the compositor answers a surface's frame callback
 //   once a frame of it was shown, and a surface on no visible output gets no
-//   answer; a few frames drawn without one make the picture unseen. The
-//   callback requested with the last of them is answered once the surface
-//   is shown again.
+//   answer; a few frames drawn without one make the picture unseen. Their
+//   callbacks are answered once the surface is shown again.
 // While unseen the view draws nothing and the watch polls its queue once a
 // repaint period; while seen it polls after every frame.
 //
 // The toolkit destroys a window's surface when it hides it and makes a new
 // one when it shows it again; the watch follows both through the toolkit's
 // window, so that no request goes to a surface that is gone.
+// A view that goes lets the frame it showed last be answered first.
 class WaylandVisibility : public QObject
 {
     Q_OBJECT
@@ -50,7 +51,9 @@ private slots:
 private:
     static void onFrameDone(void *data, wl_callback *callback, uint32_t time);
 
+    void beforeFrame();
     void afterFrame();
+    void awaitLastFrameAnswer();
     void pollEvents();
     void followWindow();
     void followPlatformWindow();
@@ -66,8 +69,8 @@ private:
     QPointer<QObject> m_platformWindow;     // the toolkit's side of m_window
     bool m_followsSurface = false;          // it tells when it destroys its surface
     wl_surface *m_surfaceWrapper = nullptr; // the toolkit's surface, with its events on our queue
-    wl_callback *m_frameCallback = nullptr;
-    int m_framesSinceRequest = 0;
+    QList<wl_callback *> m_frameCallbacks;  // unanswered, oldest first
+    int m_unansweredFrames = 0;             // frames drawn since the last answer
     QPointer<QScreen> m_screen;
     std::unique_ptr<OutputPower> m_power;
 };

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The saver in a Wayland session ends with 0 on a key, a click or
-// sustained movement of the pointer. CTest runs the movement as a process
-// of its own (CMakeLists.txt): a new function goes into one of the runs.
+// sustained movement of the pointer, and lets its last frames be answered
+// before its windows go. CTest runs the movement and the last frames as
+// processes of their own (CMakeLists.txt): a new function goes into one of
+// the runs.
+#include "frameanswers.h"
 #include "programrun.h"
 #include "waitfor.h"
 #include "waylandfixture.h"
@@ -18,6 +21,7 @@ private slots:
     void endsOnInput_data();
     void endsOnInput();
     void endsOnSustainedMovement();
+    void endsAfterItsLastFramesAreAnswered();
 
 private:
     // Starts the saver on the second output and ends it with `input`: a
@@ -81,6 +85,35 @@ void TestWaylandInput::endsAfter(const QString &input)
         }
     }
     QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+}
+
+// The toolkit handles the answers to its frames on a thread of its own and
+// aborts when a window goes while its last frame is being answered; the
+// saver waits for that answer first. Outputs that refresh slowly answer
+// each frame late, so that one is nearly always waiting when the key comes.
+void TestWaylandInput::endsAfterItsLastFramesAreAnswered()
+{
+    QString failure;
+    for (int i = 0; i < WaylandFixture::kOutputs.size(); ++i) {
+        const QSize size = WaylandFixture::kOutputs.at(i);
+        QVERIFY2(m_wayland.session()->command({QStringLiteral("output"), WaylandFixture::kOutputNames.at(i),
+                                               QStringLiteral("mode"),
+                                               QStringLiteral("%1x%2@20Hz").arg(size.width()).arg(size.height())},
+                                              &failure),
+                 qPrintable(failure));
+    }
+    ProgramRun *saver =
+        m_wayland.start(corvaleExecutable(), {QStringLiteral("/s")}, {QStringLiteral("WAYLAND_DEBUG=client")});
+    constexpr int kAnsweredFrames = 20; // on both outputs, a second's worth
+    QVERIFY2(waitFor([&] { return frameAnswersIn(saver->errorOutput()).answered >= kAnsweredFrames; }, kPictureMs),
+             qPrintable(saver->describe()));
+
+    QVERIFY2(m_wayland.session()->pressKey(&failure), qPrintable(failure));
+    QVERIFY2(saver->expectExit(0, kEndAfterInputMs, &failure), qPrintable(failure));
+    const FrameAnswers answers = frameAnswersIn(saver->errorOutput());
+    QVERIFY2(answers.unansweredAtSurfaceEnd.isEmpty(),
+             qPrintable(QStringLiteral("frames still waiting for an answer when their surface went: %1")
+                            .arg(answers.unansweredAtSurfaceEnd.join(QStringLiteral(", ")))));
 }
 
 QTEST_MAIN(TestWaylandInput)
