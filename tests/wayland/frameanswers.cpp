@@ -8,10 +8,10 @@ FrameAnswers frameAnswersIn(const QByteArray &log)
 {
     // A request is logged with "->", an event without; an event for an
     // object the program had destroyed already is "discarded", not handled.
-    static const QRegularExpression entry(QStringLiteral(
-        R"(-> wl_surface@(\d+)\.frame\(new id wl_callback@(\d+)\))" // 1, 2: a frame asked for
-        R"(|\] wl_callback@(\d+)\.done\()"                           // 3: answered
-        R"(|-> wl_surface@(\d+)\.destroy\()"));                      // 4: the surface goes
+    static const QRegularExpression entry(
+        QStringLiteral(R"(-> wl_surface@(\d+)\.frame\(new id wl_callback@(\d+)\))" // 1, 2: a frame asked for
+                       R"(|\] wl_callback@(\d+)\.done\()"                          // 3: answered
+                       R"(|-> wl_surface@(\d+)\.destroy\()"));                     // 4: the surface goes
     FrameAnswers answers;
     QHash<QString, QString> waiting; // callback -> its surface; ids are reused once answered
     auto it = entry.globalMatch(QString::fromLatin1(log));
