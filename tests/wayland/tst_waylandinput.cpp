@@ -104,7 +104,7 @@ void TestWaylandInput::endsAfterItsLastFramesAreAnswered()
     }
     ProgramRun *saver =
         m_wayland.start(corvaleExecutable(), {QStringLiteral("/s")}, {QStringLiteral("WAYLAND_DEBUG=client")});
-    constexpr int kAnsweredFrames = 20; // on both outputs, a second's worth
+    constexpr int kAnsweredFrames = 20; // the toolkit's and ours: a few frames shown
     QVERIFY2(waitFor([&] { return frameAnswersIn(saver->errorOutput()).answered >= kAnsweredFrames; }, kPictureMs),
              qPrintable(saver->describe()));
 
