@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "waylandfixture.h"
 
+#include <QFile>
+
 const QList<QSize> WaylandFixture::kOutputs{QSize(160, 100), QSize(128, 80)};
 const QStringList WaylandFixture::kOutputNames{QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")};
 
@@ -44,6 +46,8 @@ ProgramRun *WaylandFixture::start(const QString &program, const QStringList &arg
     options.environment = m_session->clientEnvironment();
     // Pictures are compared at full size, whatever the machine's load.
     options.environment.insert(QStringLiteral("CORVALE_RENDER_SCALE"), QStringLiteral("1"));
+    // A failure's logs then say when each view counted as seen or unseen.
+    options.environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvale.visibility.debug=true"));
     for (const QString &setting : environment)
         options.environment.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     m_runs.append(QSharedPointer<ProgramRun>(new ProgramRun(program, arguments, options)));
@@ -58,8 +62,15 @@ bool WaylandFixture::waitForTerrain(const QStringList &outputs, const QElapsedTi
     };
     const bool shown =
         ::waitForTerrain(shoot, outputs, sinceStart, &m_terrain, m_files.path(), failure, startedBeforeMs, clocks);
-    // The failure names the pictures: they outlive the test.
-    if (!shown)
+    // The failure names the pictures: they outlive the test, and so do the
+    // programs' whole standard error, numbered in the order they started.
+    if (!shown) {
         m_files.setAutoRemove(false);
+        for (int i = 0; i < m_runs.size(); ++i) {
+            QFile log(m_files.filePath(QStringLiteral("program-%1.log").arg(i + 1)));
+            if (log.open(QIODevice::WriteOnly))
+                log.write(m_runs.at(i)->errorOutput());
+        }
+    }
     return shown;
 }

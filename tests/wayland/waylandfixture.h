@@ -47,7 +47,7 @@ public:
     // view made after `sinceStart` began can stand at; `startedBeforeMs`
     // moves that beginning earlier, for a program seen only after its start;
     // `clocks` narrows later looks at the same views (see outputpictures.h).
-    // A failure keeps the pictures it names.
+    // A failure keeps the pictures it names and the programs' standard error.
     bool waitForTerrain(const QStringList &outputs, const QElapsedTimer &sinceStart, QString *failure,
                         qint64 startedBeforeMs = 0, ViewClocks *clocks = nullptr);
 
