@@ -59,7 +59,12 @@ bool SwaySession::start(const QList<QSize> &outputs)
     config.close();
 
     QString program = QStringLiteral("sway");
-    QStringList arguments{QStringLiteral("-c"), config.fileName()};
+    // No direct scan-out: while sway 1.7 shows a full-screen window's own
+    // buffer, a screenshot repaints only what changed since the window's
+    // last commit, over an output buffer from before the scan-out. A view
+    // drawing slowly (Qt 6's saver windows are full-screen windows) then
+    // shows one old frame in every picture while its buffers hold new ones.
+    QStringList arguments{QStringLiteral("-D"), QStringLiteral("noscanout"), QStringLiteral("-c"), config.fileName()};
     if (::geteuid() == 0) {
         const passwd *nobody = ::getpwnam("nobody");
         if (!nobody) {
