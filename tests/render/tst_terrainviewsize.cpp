@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 
-constexpr QSize kSlowView(640, 360); // the terrain here costs several periods at this size
+constexpr QSize kSlowView(640, 360); // several periods at this size on one llvmpipe thread (CMake sets it)
 constexpr int kFloorWidth = 320;     // device pixels, the narrowest a view draws at
 constexpr int kWatchedFrames = 10;
 constexpr double kStillTime = 10.0; // animation time of the compared frames
