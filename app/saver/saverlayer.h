@@ -21,3 +21,9 @@ bool prepareSaverSurfaces(SaverLayer layer, bool wayland);
 // it (one file with LayerShellQt, one without): anchored to every edge of
 // its output, in `layer`, taking the keyboard above all.
 void applySaverLayer(QWindow *window, QScreen *screen, SaverLayer layer);
+
+// After an output went: asks the compositor again to give the keyboard to
+// this saver window, one of those left. sway 1.7 takes the keyboard from a
+// layer surface whose output goes without passing it to the saver's others,
+// and keys would then reach none of them.
+void reclaimSaverKeyboard(QWindow *window, SaverLayer layer);

@@ -82,3 +82,15 @@ void applySaverLayer(QWindow *window, QScreen *screen, SaverLayer layer)
         surface->setKeyboardInteractivity(Surface::KeyboardInteractivityExclusive);
     }
 }
+
+void reclaimSaverKeyboard(QWindow *window, SaverLayer layer)
+{
+    if (!s_layerShell || layer == SaverLayer::Background)
+        return;
+    // The compositor looks for the layer surface to focus when a commit
+    // changes a surface's layer state; the same value would be no change.
+    using Surface = LayerShellQt::Window;
+    Surface *surface = Surface::get(window);
+    surface->setKeyboardInteractivity(Surface::KeyboardInteractivityNone);
+    surface->setKeyboardInteractivity(Surface::KeyboardInteractivityExclusive);
+}

@@ -8,3 +8,5 @@ bool prepareSaverSurfaces(SaverLayer layer, bool)
 }
 
 void applySaverLayer(QWindow *, QScreen *, SaverLayer) {}
+
+void reclaimSaverKeyboard(QWindow *, SaverLayer) {}

@@ -54,4 +54,10 @@ void SaverScreens::uncover(QScreen *screen)
         if (m_views.at(i).screen == screen)
             m_views.removeAt(i);
     }
+    // The keyboard may have gone with the removed view. A frame carries the
+    // request to the compositor, even from a view nobody sees.
+    for (const Covered &covered : qAsConst(m_views)) {
+        reclaimSaverKeyboard(covered.view->windowHandle(), m_layer);
+        covered.view->update();
+    }
 }
