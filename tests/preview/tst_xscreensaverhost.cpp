@@ -19,6 +19,7 @@
 #include <csignal>
 
 constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
+constexpr int kEndPollMs = 10;          // ms: a window query and a process file, cheap enough to ask often
 
 // XScreenSaver as the real host of an install of the build: the daemon runs
 // the installed program line until deactivated, and its settings read the
@@ -156,25 +157,44 @@ void TestXScreenSaverHost::xscreensaverRunsPreviewUntilDeactivated()
     QVERIFY2(
         PreviewPicture::waitFor(m_x, m_x.geometry(m_x.root()), std::nullopt, QStringLiteral("xscreensaver"), &failure),
         qPrintable(failure));
-    // The daemon's own steps count here as they do in the end, and so does
-    // the first picture: on a loaded machine a frame in hand when the
-    // daemon ends the program takes as long as the frames before it.
+    // The reference for the end: the daemon's start of its display program
+    // and the first picture, since on a loaded machine a frame in hand when
+    // the host ends the program takes as long as the frames before it.
     const qint64 startUpMs = sinceActivation.elapsed();
 
     QCOMPARE(runTool(QStringLiteral("xscreensaver-command"), {QStringLiteral("-deactivate")}).exitCode, 0);
     QElapsedTimer sinceDeactivation;
     sinceDeactivation.start();
-    // The daemon sends SIGTERM and takes the window away: either ends the program.
+    // The daemon's display process sends SIGTERM and exits at once, which
+    // takes its window away: the program's time runs from there. That
+    // process notices the daemon's own SIGTERM only on its next wake-up,
+    // now and then seconds later, so its delay is measured apart, as a hang.
+    qint64 hostActedMs = -1;
+    waitFor(
+        [&] {
+            if (hostActedMs < 0 && !m_x.exists(saverWindow))
+                hostActedMs = sinceDeactivation.elapsed();
+            return hasEnded(program);
+        },
+        kCleanEndMs, kEndPollMs);
+    const qint64 goneMs = sinceDeactivation.elapsed();
+    QVERIFY2(hasEnded(program),
+             qPrintable(QStringLiteral("the program was still there %1 ms after deactivation (host window %2): %3")
+                            .arg(goneMs)
+                            .arg(hostActedMs < 0 ? QStringLiteral("still there") : QStringLiteral("gone"))
+                            .arg(daemon->describe())));
+    // Gone before its window was seen to go: SIGTERM came first.
+    if (hostActedMs < 0)
+        hostActedMs = goneMs;
     const int boundMs = endAfterHostMs(startUpMs);
-    waitFor([&] { return hasEnded(program); }, boundMs + kOvertimeMs);
-    const qint64 tookMs = sinceDeactivation.elapsed();
-    qInfo("drawn %lld ms after activation, gone %lld ms after deactivation (bound %d ms)", startUpMs, tookMs, boundMs);
-    QVERIFY2(hasEnded(program) && tookMs <= boundMs,
-             qPrintable(QStringLiteral("the program was still there %1 ms after deactivation, more than %2 ms "
-                                       "(drawn %3 ms after activation)")
+    const qint64 tookMs = goneMs - hostActedMs;
+    qInfo("drawn %lld ms after activation; the host acted %lld ms after deactivation, the program was gone %lld ms "
+          "later (bound %d ms)",
+          startUpMs, hostActedMs, tookMs, boundMs);
+    QVERIFY2(tookMs <= boundMs,
+             qPrintable(QStringLiteral("the program was still there %1 ms after its host window went, more than %2 ms")
                             .arg(tookMs)
-                            .arg(boundMs)
-                            .arg(startUpMs)));
+                            .arg(boundMs)));
 }
 
 void TestXScreenSaverHost::xscreensaverSettingsReadConfig_data()
