@@ -19,7 +19,7 @@
 #include <csignal>
 
 constexpr uid_t kUnprivileged = 65534; // nobody: XScreenSaver runs no display program as root
-constexpr int kEndPollMs = 10;          // ms: a window query and a process file, cheap enough to ask often
+constexpr int kEndPollMs = 10;         // ms: a window query and a process file, cheap enough to ask often
 
 // XScreenSaver as the real host of an install of the build: the daemon runs
 // the installed program line until deactivated, and its settings read the
