@@ -5,6 +5,7 @@
 #include "timebounds.h"
 #include "waitfor.h"
 
+#include <QDBusError>
 #include <QDir>
 
 PrivateDBus::PrivateDBus(const QString &folder, const QString &name)
@@ -12,18 +13,23 @@ PrivateDBus::PrivateDBus(const QString &folder, const QString &name)
 {
     const QString socket = QDir(folder).filePath(name + QStringLiteral("-bus"));
     m_address = QStringLiteral("unix:path=") + socket;
-    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    // The daemon prints its address once it listens; the socket's file
+    // exists a moment earlier, when a connection would still be refused.
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                    QStringLiteral("--address"), m_address});
+                    QStringLiteral("--print-address"), QStringLiteral("--address"), m_address});
     if (!m_daemon.waitForStarted(kStartMs)) {
         m_failure = QStringLiteral("dbus-daemon %1").arg(describeState(m_daemon));
         return;
     }
-    if (!waitFor([&] { return QFile::exists(socket) || m_daemon.state() == QProcess::NotRunning; }, kStartMs)
-        || !connection().isConnected())
-        m_failure = QStringLiteral("dbus-daemon %1 without a bus at %2; it said: %3")
-                        .arg(describeState(m_daemon), socket, outputTail(m_daemon.readAll()));
+    const bool listens =
+        waitFor([&] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, kStartMs)
+        && m_daemon.canReadLine();
+    const QDBusConnection bus = listens ? connection() : QDBusConnection(m_name);
+    if (!listens || !bus.isConnected())
+        m_failure = QStringLiteral("dbus-daemon %1 without a bus at %2; it said: %3; connecting: %4")
+                        .arg(describeState(m_daemon), socket, outputTail(m_daemon.readAllStandardError()),
+                             bus.lastError().message());
 }
 
 PrivateDBus::~PrivateDBus()
